@@ -1,0 +1,268 @@
+#include "exif/exif_reader.h"
+
+#include <cstring>
+#include <memory>
+
+#include "exif/tag_catalogue.h"
+#include "text/cp932.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr std::uint16_t kTagImageWidth = 0x0100;
+constexpr std::uint16_t kTagThumbnailOffset = 0x0201;  // JPEGInterchangeFormat
+constexpr std::uint16_t kTagThumbnailLength = 0x0202;  // JPEGInterchangeFormatLength
+constexpr std::uint16_t kTagExifIfdPointer = 0x8769;
+constexpr std::uint16_t kTagPixelXDimension = 0xA002;
+
+constexpr std::uint16_t kTypeShort = 3;
+constexpr std::uint16_t kTypeSShort = 8;
+constexpr std::uint16_t kTypeLast = 10;
+
+constexpr std::uint32_t kMaxIfdEntries = 16384;
+constexpr std::uint32_t kMaxEntryCount = 16384;
+constexpr std::uint32_t kMaxEntryNumber = 65536;
+constexpr std::size_t kHeadSize = 12;
+
+// Bytes per value when deciding whether an entry's data sits in its value field. These are not the
+// TIFF sizes (ASCII counts 2, the rationals 4, SSHORT 1), and the line layout depends on them.
+constexpr std::uint32_t kUnitSize[kTypeLast + 1] = {4, 1, 2, 2, 4, 4, 1, 1, 1, 4, 4};
+
+bool IsByteType(std::uint16_t type) { return type == 1 || type == 2 || type == 6 || type == 7; }
+
+const char kFileLineLabel[] = "画像ファイル：             \t\t";
+
+// The file is opened without sharing on Windows, so a photo that another program is writing is not
+// read half-written.
+class ExclusiveFile {
+ public:
+  explicit ExclusiveFile(const std::string& path) {
+#ifdef _WIN32
+    fd_ = _sopen(path.c_str(), _O_RDONLY | _O_BINARY, _SH_DENYRW);
+#else
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+#endif
+  }
+  ~ExclusiveFile() {
+    if (fd_ >= 0) {
+#ifdef _WIN32
+      _close(fd_);
+#else
+      ::close(fd_);
+#endif
+    }
+  }
+  ExclusiveFile(const ExclusiveFile&) = delete;
+  ExclusiveFile& operator=(const ExclusiveFile&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Reads until `size` bytes arrived or the file ends; returns how many arrived.
+  std::size_t ReadFully(std::uint8_t* buffer, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+#ifdef _WIN32
+      const int got = _read(fd_, buffer + done, static_cast<unsigned>(size - done));
+#else
+      const ssize_t got = ::read(fd_, buffer + done, size - done);
+#endif
+      if (got <= 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    return done;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
+void CExifReader::Reset() {
+  m_lines.clear();
+  m_thumbnailLength = 0;
+  m_thumbnailOffset = 0;
+  m_failure = ExifReadFailure::kNone;
+  m_exifIfdWalked = false;
+}
+
+bool CExifReader::Read(std::string path) {
+  Reset();
+  ExclusiveFile file(path);
+  if (!file.IsOpen()) {
+    m_failure = ExifReadFailure::kCannotOpen;
+    return false;
+  }
+  std::uint8_t head[kHeadSize];
+  const long wanted = PayloadLengthFromHead(head, file.ReadFully(head, kHeadSize));
+  if (wanted < 0) return false;
+  // The one allocation of a read: the rest of the segment and the two bytes after it.
+  std::unique_ptr<std::uint8_t[]> payload(new std::uint8_t[static_cast<std::size_t>(wanted)]);
+  const std::size_t arrived = file.ReadFully(payload.get(), static_cast<std::size_t>(wanted));
+  return Finish(payload.get(), arrived, path);
+}
+
+bool CExifReader::ReadBytes(const std::uint8_t* file, std::size_t size, std::string path) {
+  Reset();
+  const long wanted = PayloadLengthFromHead(file, size);
+  if (wanted < 0) return false;
+  const std::size_t rest = size - kHeadSize;
+  return Finish(file + kHeadSize, rest < static_cast<std::size_t>(wanted) ? rest : wanted, path);
+}
+
+long CExifReader::PayloadLengthFromHead(const std::uint8_t* head, std::size_t size) {
+  if (size < kHeadSize) {
+    m_failure = ExifReadFailure::kTooShort;
+    return -1;
+  }
+  // Bytes 10 and 11 (the identifier's two zero bytes) are not looked at.
+  if (head[0] != 0xFF || head[1] != 0xD8 || head[2] != 0xFF || head[3] != 0xE1 ||
+      std::memcmp(head + 6, "Exif", 4) != 0) {
+    m_failure = ExifReadFailure::kNotExif;
+    return -1;
+  }
+  // The length counts its own two bytes and the six of "Exif\0\0"; below 8 there is no TIFF data
+  // and the read size would be negative.
+  const long segmentLength = head[4] * 256L + head[5];
+  if (segmentLength < 8) {
+    m_failure = ExifReadFailure::kSegmentLength;
+    return -1;
+  }
+  return segmentLength - 6;
+}
+
+bool CExifReader::Finish(const std::uint8_t* payload, std::size_t size, const std::string& path) {
+  m_payload = payload;
+  m_payloadSize = size;
+  m_littleEndian = size >= 2 && payload[0] == 'I' && payload[1] == 'I';
+
+  ExifLine fileLine = kFileLineLabel;
+  fileLine += cp932::AfterLastBackslash(path);
+  m_lines.push_back(std::move(fileLine));
+
+  ParseTiffHeader();
+
+  // A thumbnail that the fixed store can't hold, or that is not wholly inside the payload, is left
+  // out rather than cut: a cut JPEG would show as a half-grey preview.
+  if (m_thumbnailLength > 0 && static_cast<std::size_t>(m_thumbnailLength) <= kThumbnailCapacity &&
+      m_thumbnailOffset >= 0 && Holds(static_cast<std::uint32_t>(m_thumbnailOffset), m_thumbnailLength)) {
+    std::memcpy(m_thumbnail, m_payload + m_thumbnailOffset, static_cast<std::size_t>(m_thumbnailLength));
+  } else {
+    m_thumbnailLength = 0;
+  }
+
+  m_payload = nullptr;
+  m_payloadSize = 0;
+  return true;
+}
+
+std::uint16_t CExifReader::Get16(std::uint64_t offset) const {
+  const std::uint8_t* p = m_payload + offset;
+  return m_littleEndian ? static_cast<std::uint16_t>(p[0] | p[1] << 8)
+                        : static_cast<std::uint16_t>(p[0] << 8 | p[1]);
+}
+
+std::uint32_t CExifReader::Get32(std::uint64_t offset) const {
+  const std::uint8_t* p = m_payload + offset;
+  return m_littleEndian ? (std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0])
+                        : (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3]);
+}
+
+void CExifReader::ParseTiffHeader() {
+  if (!Holds(2, 2) || Get16(2) != 42 || !Holds(4, 4)) return;
+  const std::uint32_t ifd0 = Get32(4);
+  WalkIfd(ifd0);
+
+  // IFD0's count locates the next-IFD field even when it is outside the walk's limits.
+  if (!Holds(ifd0, 2)) return;
+  const std::uint64_t nextField = std::uint64_t{ifd0} + 2 + 12u * std::uint64_t{Get16(ifd0)};
+  if (!Holds(nextField, 4)) return;
+  const std::uint32_t ifd1 = Get32(nextField);
+  if (ifd1 != 0) WalkIfd(ifd1);
+}
+
+void CExifReader::WalkIfd(std::uint32_t offset) {
+  if (!Holds(offset, 2)) return;
+  const std::uint32_t count = Get16(offset);
+  if (count == 0 || count > kMaxIfdEntries) return;
+
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint64_t entry = std::uint64_t{offset} + 2 + 12u * std::uint64_t{i};
+    // Entries follow one another, so once one reaches past the payload all later ones do.
+    if (!Holds(entry, 12)) return;
+    const std::uint16_t tag = Get16(entry);
+    std::uint32_t n = 0;
+    std::optional<ExifLine> line = EntryLine(entry, n);
+    if (!line) continue;
+    m_lines.push_back(std::move(*line));
+    // Only one Exif IFD is walked per file: a pointer that leads back into a walked IFD, or many
+    // pointers into one large IFD, would otherwise repeat it without end or by the thousand.
+    if (tag == kTagExifIfdPointer && !m_exifIfdWalked) {
+      m_exifIfdWalked = true;
+      WalkIfd(n);
+    }
+  }
+}
+
+std::optional<ExifLine> CExifReader::EntryLine(std::uint64_t entry, std::uint32_t& n) {
+  const std::uint16_t tag = Get16(entry);
+  const std::uint16_t type = Get16(entry + 2);
+  const std::uint32_t count = Get32(entry + 4);
+
+  ExifLine line;
+  LookUpLabel(tag, line);
+  if (count > kMaxEntryCount) return std::nullopt;
+
+  const bool knownType = type >= 1 && type <= kTypeLast;
+  const bool small = std::uint64_t{count} * kUnitSize[knownType ? type : 0] <= 4;
+  const bool smallBytes = small && IsByteType(type);
+  if ((type == kTypeShort || type == kTypeSShort) && count == 1) {
+    n = Get16(entry + 8);
+  } else if (smallBytes) {
+    // File order, first byte least significant, whatever the payload's byte order: a four-character
+    // version such as "0220" then reads in order from the low byte up.
+    const std::uint8_t* p = m_payload + entry + 8;
+    n = std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+  } else {
+    n = Get32(entry + 8);
+  }
+  if (n > kMaxEntryNumber && !smallBytes) return std::nullopt;
+
+  line += '\t';
+  if (!knownType) return line;
+
+  if (small) {
+    if (tag == kTagImageWidth || tag == kTagPixelXDimension) m_imageWidth = static_cast<std::int32_t>(n);
+    if (tag == kTagThumbnailOffset) m_thumbnailOffset = static_cast<std::int32_t>(n);
+    if (tag == kTagThumbnailLength) m_thumbnailLength = static_cast<std::int32_t>(n);
+    std::optional<std::string> value = FormatValue(tag, type, count, n, n);
+    if (!value) return std::nullopt;
+    if (value->find(':') != std::string::npos) {
+      // Table texts put ": " between code and meaning; each becomes a column break. A ':' never
+      // occurs as a CP932 trail byte, so a plain search is safe.
+      for (std::size_t at = 0; (at = value->find(": ", at)) != std::string::npos;) value->replace(at, 2, 1, '\t');
+    } else {
+      line += '\t';
+    }
+    line += *value;
+    return line;
+  }
+
+  if (type == kTypeSShort) return line;
+  if (!Holds(n, 1)) return std::nullopt;  // the data the entry points at is not in the file
+  const char* text = reinterpret_cast<const char*>(m_payload + n);
+  const std::size_t room = m_payloadSize - n;
+  line += '\t';
+  const void* end = std::memchr(text, 0, room);
+  line.append(text, end ? static_cast<const char*>(end) - text : room);
+  return line;
+}

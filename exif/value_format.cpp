@@ -1,0 +1,294 @@
+// How each small entry's value reads in the listing. Table texts keep ": " between code and meaning;
+// the walk turns it into a column break.
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+
+#include "exif/exif_reader.h"
+
+namespace {
+
+constexpr std::uint16_t kTypeSRational = 10;
+constexpr std::uint16_t kTypeRational = 5;
+
+const char* const kExposureProgram[] = {
+    "0x00 : 未定義",
+    "0x01 : マニュアル",
+    "0x02 : ノーマルプログラム",
+    "0x03 : 露出優先",
+    "0x04 : シャッター優先",
+    "0x05 : creativeプログラム（被写界深度方向にバイアス）",
+    "0x06 : actionプログラム（シャッタースピード高速側にバイアス）",
+    "0x07 : ポートレイトモード（クローズアップ撮影、背景はフォーカス外す）",
+    "0x08 : ランドスケープモード（landscape 撮影、背景はフォーカス合う）",
+};
+
+const char* const kMeteringMode[] = {
+    "0x00 : 不明",
+    "0x01 : 平均（Average）",
+    "0x02 : 中央重点（CenterWeightedAverage）",
+    "0x03 : スポット（Spot）",
+    "0x04 : マルチスポット（MutiSpot）",
+    "0x05 : 分割測光（Pattern）",
+    "0x06 : 部分測光（Partial）",
+};
+const char kMeteringOther[] = "0xFF : その他";
+
+const char* const kFlash[] = {
+    "bit 0   : 0   : ストロボ発光せず",
+    "bit 0   : 1   : ストロボ発光",
+};
+
+const char* const kCustomRendered[] = {
+    "0x00 : ノーマル処理",
+    "0x01 : エフェクトあり",
+};
+
+const char* const kExposureMode[] = {
+    "0x00 : 自動露光",
+    "0x01 : マニュアル露光",
+    "0x02 : 自動ブラケット",
+};
+
+const char* const kWhiteBalance[] = {
+    "0x00 : 自動ホワイト・バランス",
+    "0x01 : マニュアル・ホワイト・バランス",
+};
+
+const char* const kSceneCaptureType[] = {
+    "0x00 : スタンダードing*2.2",
+    "0x01 : ランドスケープpression*2.2",
+    "0x02 : ポートレイトode*2.2",
+    "0x03 : 夜景ボ機能あり*2.2",
+};
+
+// Contrast and sharpness share these.
+const char* const kContrast[] = {
+    "0x00 : ノーマル",
+    "0x01 : ソフト",
+    "0x02 : ハード",
+};
+
+const char* const kSaturation[] = {
+    "0x00 : ノーマル",
+    "0x01 : 低飽和",
+    "0x02 : 高飽和",
+};
+
+const char* const kSubjectDistanceRange[] = {
+    "0x00 : 不明",
+    "0x01 : マクロ",
+    "0x02 : 近景",
+    "0x03 : 遠景",
+};
+
+const char* const kComponent[] = {
+    "0x00 : なし", "0x01 : Y", "0x02 : Cb", "0x03 : Cr", "0x04 : R", "0x05 : G", "0x06 : B",
+};
+// Ideographic spaces around the colon: the walk finds no ": " here and keeps the text whole.
+const char kComponentsRgb[] = "0x04050600　:　RGB";
+const char kComponentsYCbCr[] = "0x01020300　:　YCbCr";
+
+const char kColorSpaceSrgb[] = "0x0001 : sRGB";
+const char kColorSpaceUncalibrated[] = "0xFFFF : Uncalibrated";
+const char kFileSourceCamera[] = "0x03 : デジタルカメラ";
+const char kSceneTypeDirect[] = "0x01 : 直接撮影された画像";
+
+// Whole APEX time values -5 .. 11 with the shutter speed a camera names them by.
+const char* const kShutterSpeed[] = {
+    "-5 : 30sec",    "-4 : 15sec",    "-3 :  8sec",     "-2 :  4sec",     "-1 :  2sec",    " 0 :  1sec",
+    " 1 : 1/2sec",   " 2 : 1/4sec",   " 3 : 1/8sec",    " 4 : 1/15sec",   " 5 : 1/30sec",  " 6 : 1/60sec",
+    " 7 : 1/125sec", " 8 : 1/250sec", " 9 : 1/500sec",  "10 : 1/1000sec", "11 : 1/2000sec",
+};
+constexpr int kShutterSpeedFirst = -5;
+
+struct LightSourceText {
+  std::uint32_t code;
+  const char* text;
+};
+const LightSourceText kLightSource[] = {
+    {0x00, "0x00 : 不明"},
+    {0x01, "0x01 : 昼光"},
+    {0x02, "0x02 : 蛍光灯"},
+    {0x03, "0x03 : タングステン(incandescent light)"},
+    {0x04, "0x04 : フラッシュ*2.2"},
+    {0x09, "0x09 : 晴れ*2.2"},
+    {0x0A, "0x0A : 曇り*2.2"},
+    {0x0B, "0x0B : 日陰*2.2"},
+    {0x0C, "0x0C : Daylight 蛍光灯(D 5700-7100K)*2.2"},
+    {0x0D, "0x0D : Day white 蛍光灯(N 4600-5400K)*2.2"},
+    {0x0E, "0x0E : Cool white 蛍光灯(W 3900-4500K)*2.2"},
+    {0x0F, "0x0F : White 蛍光灯(WW 3200-3700K)*2.2"},
+    {0x11, "0x11 : 標準光A"},
+    {0x12, "0x12 : 標準光B"},
+    {0x13, "0x13 : 標準光C"},
+    {0x14, "0x14 : D55"},
+    {0x15, "0x15 : D65"},
+    {0x16, "0x16 : D75"},
+    {0x17, "0x17 : D50*2.2"},
+    {0x18, "0x18 : ISOスタジオ・タングステン*2.2"},
+    {0xFF, "0xFF : その他"},
+};
+
+template <std::size_t Size>
+std::string Row(const char* const (&table)[Size], std::uint32_t index) {
+  return index < Size ? table[index] : "";
+}
+
+template <class... Args>
+std::string Printf(const char* format, Args... args) {
+  char buffer[64];
+  const int length = std::snprintf(buffer, sizeof buffer, format, args...);
+  return std::string(buffer, length < 0 ? 0 : static_cast<std::size_t>(length) < sizeof buffer ? length : sizeof buffer - 1);
+}
+
+std::optional<std::string> Suffixed(std::optional<std::string> text, const char* suffix) {
+  if (text) *text += suffix;
+  return text;
+}
+
+std::string VersionText(std::uint32_t n) {
+  std::string text;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const char c = static_cast<char>(n >> shift & 0xFF);
+    if (c == '\0') break;
+    text += c;
+  }
+  return text;
+}
+
+std::string ComponentsText(std::uint32_t n) {
+  // b0 is the field's first byte, held in the low byte of n.
+  if (n == 0x00060504u) return kComponentsRgb;
+  if (n == 0x00030201u) return kComponentsYCbCr;
+  if ((n & 0x00FFFFFFu) == 0) return Row(kComponent, n >> 24);
+  return "";
+}
+
+std::string LightSourceName(std::uint32_t n) {
+  for (const LightSourceText& row : kLightSource) {
+    if (row.code == n) return row.text;
+  }
+  // Reserved codes read as "other", as metering modes without a name do.
+  return std::end(kLightSource)[-1].text;
+}
+
+}  // namespace
+
+std::optional<std::pair<std::int64_t, std::int64_t>> CExifReader::RationalAt(std::uint32_t dataOffset,
+                                                                            std::uint16_t type) const {
+  if (!Holds(dataOffset, 8)) return std::nullopt;
+  const std::uint32_t numerator = Get32(dataOffset);
+  const std::uint32_t denominator = Get32(std::uint64_t{dataOffset} + 4);
+  if (type == kTypeSRational) {
+    return std::make_pair(std::int64_t{static_cast<std::int32_t>(numerator)},
+                          std::int64_t{static_cast<std::int32_t>(denominator)});
+  }
+  return std::make_pair(std::int64_t{numerator}, std::int64_t{denominator});
+}
+
+std::optional<std::string> CExifReader::FormatRational(std::uint32_t dataOffset, RationalForm form,
+                                                       std::uint16_t type) const {
+  const auto rational = RationalAt(dataOffset, type);
+  if (!rational) return std::nullopt;
+  const auto [numerator, denominator] = *rational;
+  if (numerator == 0 || denominator == 0) return std::string("0.0");
+  if (form == RationalForm::kOneOver) {
+    // Widened so that -2^31 / -1 can't trap and a large unsigned quotient prints as itself.
+    return Printf("1/%lld", static_cast<long long>(denominator / numerator));
+  }
+  return Printf("%.2f", static_cast<double>(numerator) / static_cast<double>(denominator));
+}
+
+std::optional<std::string> CExifReader::FormatShutterSpeed(std::uint32_t dataOffset, std::uint16_t type) const {
+  const auto rational = RationalAt(dataOffset, type);
+  if (!rational) return std::nullopt;
+  const auto [numerator, denominator] = *rational;
+  if (denominator == 0) return std::string();
+  const double apex = static_cast<double>(numerator) / static_cast<double>(denominator);
+
+  // Cameras store the exact time value (1/125 s is 6.97), so a value within a sixth of a stop of a
+  // whole one is the nominal speed of that stop; third stops such as 1/100 s (6.64) fall outside.
+  const double whole = std::round(apex);
+  if (std::fabs(apex - whole) < 1.0 / 6 && whole >= kShutterSpeedFirst &&
+      whole < kShutterSpeedFirst + static_cast<int>(std::size(kShutterSpeed))) {
+    return std::string(kShutterSpeed[static_cast<int>(whole) - kShutterSpeedFirst]);
+  }
+  if (apex < -20 || apex > 30) return Printf("%.2f APEX", apex);  // no camera time; show the number
+  const double seconds = std::exp2(-apex);
+  if (seconds < 1) return Printf("%.2f : 1/%.0fsec", apex, 1 / seconds);
+  return Printf(seconds < 10 ? "%.2f : %.1fsec" : "%.2f : %.0fsec", apex, seconds);
+}
+
+std::optional<std::string> CExifReader::FormatZoomRatio(std::uint32_t dataOffset, std::uint16_t type) const {
+  const auto rational = RationalAt(dataOffset, type);
+  if (!rational) return std::nullopt;
+  const auto [numerator, denominator] = *rational;
+  // A zero numerator is the standard's "no digital zoom"; a zero denominator has no ratio either.
+  const double ratio = denominator == 0 ? 0.0 : static_cast<double>(numerator) / static_cast<double>(denominator);
+  return Printf("%f", ratio);
+}
+
+std::optional<std::string> CExifReader::FormatValue(std::uint16_t tag, std::uint16_t type, std::uint32_t /*count*/,
+                                                    std::uint32_t n, std::uint32_t dataOffset) const {
+  switch (tag) {
+    case 0x011A:  // XResolution
+    case 0x011B:  // YResolution
+    case 0x829D:  // FNumber
+      return FormatRational(dataOffset, RationalForm::kDecimal, type);
+    case 0x829A:  // ExposureTime
+      return Suffixed(FormatRational(dataOffset, RationalForm::kOneOver, type), " sec");
+    case 0x8822:  // ExposureProgram
+      return Row(kExposureProgram, n & 0xFFFF);
+    case 0x9000:  // ExifVersion
+    case 0xA000:  // FlashpixVersion
+      return VersionText(n);
+    case 0x9101:  // ComponentsConfiguration
+      return ComponentsText(n);
+    case 0x9102:  // CompressedBitsPerPixel
+      return Suffixed(FormatRational(dataOffset, RationalForm::kDecimal, type), " bit/pel");
+    case 0x9203:  // BrightnessValue
+    case 0x9204:  // ExposureBiasValue
+    case 0x9205:  // MaxApertureValue
+      return Suffixed(FormatRational(dataOffset, RationalForm::kDecimal, type), " APEX");
+    case 0x9206:  // SubjectDistance
+    case 0x920A:  // FocalLength
+      return Suffixed(FormatRational(dataOffset, RationalForm::kDecimal, type), " mm");
+    case 0x9207:  // MeteringMode
+      return n < std::size(kMeteringMode) ? kMeteringMode[n] : kMeteringOther;
+    case 0x9209:  // Flash: only whether it fired
+      return std::string(kFlash[n & 1]);
+    case 0xA001:  // ColorSpace
+      return std::string((n & 0xFFFF) == 1 ? kColorSpaceSrgb : kColorSpaceUncalibrated);
+    case 0xA300:  // FileSource
+      return std::string(n == 3 ? kFileSourceCamera : "");
+    case 0xA301:  // SceneType
+      return std::string(n == 1 ? kSceneTypeDirect : "");
+    case 0xA401:  // CustomRendered
+      return Row(kCustomRendered, n);
+    case 0xA402:  // ExposureMode
+      return Row(kExposureMode, n);
+    case 0xA403:  // WhiteBalance
+      return Row(kWhiteBalance, n);
+    case 0xA405:  // FocalLengthIn35mmFilm
+      return Printf("%f mm", static_cast<double>(n));
+    case 0xA406:  // SceneCaptureType
+      return Row(kSceneCaptureType, n);
+    case 0xA408:  // Contrast
+    case 0xA40A:  // Sharpness
+      return Row(kContrast, n);
+    case 0xA409:  // Saturation
+      return Row(kSaturation, n);
+    case 0xA40C:  // SubjectDistanceRange
+      return Row(kSubjectDistanceRange, n);
+    case 0x9201:  // ShutterSpeedValue
+      return FormatShutterSpeed(dataOffset, type);
+    case 0x9208:  // LightSource
+      return LightSourceName(n);
+    case 0xA404:  // DigitalZoomRatio
+      return FormatZoomRatio(dataOffset, type);
+  }
+  // N of a single rational is the offset of its data, which says nothing; show the fraction.
+  if (type == kTypeRational || type == kTypeSRational) return FormatRational(dataOffset, RationalForm::kDecimal, type);
+  return Printf("%d", static_cast<std::int32_t>(n));
+}

@@ -1,0 +1,44 @@
+// Code page 932 (Shift_JIS as Windows has it) byte-string helpers.
+//
+// Every path, label and value in Kamvista is a CP932 byte string. A trail byte can be 0x5C ("表" is
+// 95 5C, "ソ" is 83 5C), so searching for a backslash or an ASCII word byte by byte finds matches that
+// are really the second half of a character. These helpers walk the string character by character.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace cp932 {
+
+// Windows' lead-byte ranges for code page 932 (IsDBCSLeadByteEx(932, b)).
+constexpr bool IsLeadByte(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// Length in bytes of the character starting at text[i]: 2 for a lead byte with a trail byte after
+// it, else 1. A lead byte at the very end stands alone.
+inline std::size_t CharLength(std::string_view text, std::size_t i) {
+  return (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ? 2 : 1;
+}
+
+// First position at or after `from` where `needle` occurs and which is a character boundary, or
+// npos. An empty needle matches at `from` when that is a boundary.
+std::size_t Find(std::string_view text, std::string_view needle, std::size_t from = 0);
+
+inline bool Contains(std::string_view text, std::string_view needle) {
+  return Find(text, needle) != std::string_view::npos;
+}
+
+// Position of the last real backslash character, or npos.
+std::size_t FindLastBackslash(std::string_view text);
+
+// The part after the last backslash, or the whole text when it has none.
+std::string_view AfterLastBackslash(std::string_view text);
+
+// Upper-cases as CharUpperA does under code page 932: ASCII a-z, and the double-byte letters that
+// have an upper-case form (full-width Latin, Greek, Cyrillic, small Roman numerals) mapped as whole
+// characters. Every other byte, half-width katakana included, is kept.
+std::string UpperCase(std::string_view text);
+
+}  // namespace cp932
