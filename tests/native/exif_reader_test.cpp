@@ -1,1 +1,452 @@
+#include "exif/exif_reader.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/native/exif_test_util.h"
+
+namespace {
+
+using fixture::Bytes;
+using fixture::ByteOrder;
+using fixture::Entry;
+using fixture::Tiff;
+using testutil::kFileLine;
+using testutil::Lines;
+using testutil::ReadJpeg;
+
+constexpr std::uint16_t kTagImageWidth = 0x0100;
+constexpr std::uint16_t kTagImageDescription = 0x010E;
+constexpr std::uint16_t kTagMake = 0x010F;
+constexpr std::uint16_t kTagOrientation = 0x0112;
+constexpr std::uint16_t kTagXResolution = 0x011A;
+constexpr std::uint16_t kTagWhitePoint = 0x013E;
+constexpr std::uint16_t kTagYCbCrSubSampling = 0x0212;
+constexpr std::uint16_t kTagCompression = 0x0103;
+constexpr std::uint16_t kTagExposureTime = 0x829A;
+constexpr std::uint16_t kTagExifIfdPointer = 0x8769;
+constexpr std::uint16_t kTagGpsIfdPointer = 0x8825;
+constexpr std::uint16_t kTagExifVersion = 0x9000;
+constexpr std::uint16_t kTagComponents = 0x9101;
+constexpr std::uint16_t kTagMeteringMode = 0x9207;
+constexpr std::uint16_t kTagMakerNote = 0x927C;
+constexpr std::uint16_t kTagUserComment = 0x9286;
+constexpr std::uint16_t kTagPixelXDimension = 0xA002;
+
+const char kPointerLabel[] = "Exif IFDへのポインタ：     ";
+const char kOrientationLabel[] = "画像方向：                 ";
+const char kMakeLabel[] = "画像機器メーカー名：       ";
+
+std::size_t Find(const Bytes& haystack, const std::string& needle) {
+  auto it = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end());
+  return it == haystack.end() ? std::string::npos : static_cast<std::size_t>(it - haystack.begin());
+}
+
+class ReaderInBothOrders : public ::testing::TestWithParam<ByteOrder> {
+ protected:
+  ByteOrder order() const { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, ReaderInBothOrders, ::testing::Values(ByteOrder::kIntel, ByteOrder::kMotorola),
+                         [](const auto& info) { return std::string(testutil::OrderName(info.param)); });
+
+TEST_P(ReaderInBothOrders, WorkedExampleLines) {
+  const auto lines = Lines(Tiff(order())
+                               .Ifd0({fixture::Short(kTagImageWidth, 3072), fixture::Ascii(kTagMake, "ABCDE"),
+                                      fixture::ExifPointer(), fixture::Raw(0x1234, 12, 1, 5)})
+                               .ExifIfd({fixture::Rational(kTagExposureTime, 1, 60),
+                                         fixture::Short(kTagMeteringMode, 5),
+                                         fixture::Undefined(kTagExifVersion, {'0', '2', '2', '0'}),
+                                         fixture::Undefined(kTagComponents, {1, 2, 3, 0}),
+                                         fixture::Short(0x9999, 7)})
+                               .Ifd1({fixture::Long(0x0202, 4890)}));
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[0], kFileLine);
+  EXPECT_EQ(lines[1], "画像の幅：\t                \t\t3072");
+  EXPECT_EQ(lines[2], "画像機器メーカー名：       \t\tABCDE");
+  EXPECT_EQ(lines[3].substr(0, sizeof kPointerLabel + 1), std::string(kPointerLabel) + "\t\t");
+  EXPECT_EQ(lines[4], "露出時間：                 \t\t1/60 sec");
+  EXPECT_EQ(lines[5], "測光方式：                 \t0x05 \t分割測光（Pattern）");
+  EXPECT_EQ(lines[6], "Exif バージョン：          \t\t0220");
+  EXPECT_EQ(lines[7], "コンポーネント設定：       \t0x01020300　:　YCbCr");
+  EXPECT_EQ(lines[8], "\t\t7");
+  EXPECT_EQ(lines[9], "\t");  // type 12: the (empty) label and one TAB
+  EXPECT_EQ(lines[10], "JPEGデータのバイト数：     \t\t4890");
+}
+
+TEST_P(ReaderInBothOrders, PointerLineShowsItsOffset) {
+  // The pointer's value is shown in decimal; an Exif IFD offset outside the data adds nothing.
+  const auto lines = Lines(Tiff(order()).Ifd0({fixture::Raw(kTagExifIfdPointer, fixture::kLong, 1, 196)}));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "Exif IFDへのポインタ：     \t\t196");
+}
+
+TEST_P(ReaderInBothOrders, ExifIfdLinesFollowThePointerLine) {
+  const auto lines = Lines(Tiff(order())
+                               .Ifd0({fixture::Short(kTagOrientation, 6), fixture::ExifPointer(),
+                                      fixture::Long(kTagGpsIfdPointer, 900)})
+                               .ExifIfd({fixture::Short(kTagPixelXDimension, 640)})
+                               .Ifd1({fixture::Short(kTagCompression, 6)}));
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[1], std::string(kOrientationLabel) + "\t\t6");
+  EXPECT_EQ(lines[2].find(kPointerLabel), 0u);
+  EXPECT_EQ(lines[3], "実効画像幅：               \t\t640");
+  EXPECT_EQ(lines[4], "GPS IFDへのポインタ：      \t\t900");  // not followed
+  EXPECT_EQ(lines[5], "圧縮の種類：               \t\t6");
+}
+
+TEST(Reader, BigEndianGivesTheSameLinesAsLittleEndian) {
+  auto build = [](ByteOrder order) {
+    return Tiff(order)
+        .Ifd0({fixture::Ascii(kTagImageDescription, "A photo"), fixture::Ascii(kTagMake, "Maker"),
+               fixture::Short(kTagOrientation, 6), fixture::Rational(kTagXResolution, 72, 1),
+               fixture::Shorts(kTagYCbCrSubSampling, {1, 0}), fixture::ExifPointer()})
+        .ExifIfd({fixture::Rational(kTagExposureTime, 10, 1250), fixture::Rational(0x829D, 28, 10),
+                  fixture::SRational(0x9204, -1, 3), fixture::SRational(0x9201, 6966, 1000),
+                  fixture::Short(0x9208, 10), fixture::Short(0x9209, 0x19), fixture::Rational(0xA404, 3, 2),
+                  fixture::Undefined(kTagExifVersion, {'0', '2', '2', '0'}),
+                  fixture::Undefined(kTagComponents, {1, 2, 3, 0}), fixture::Short(0xA001, 1),
+                  fixture::Long(kTagPixelXDimension, 2048), fixture::Short(0xA405, 50)})
+        .Ifd1({fixture::Short(kTagCompression, 6), fixture::ThumbnailOffset(), fixture::ThumbnailLength(300)})
+        .Thumbnail(fixture::FakeJpeg(300));
+  };
+  CExifReader intel, motorola;
+  ASSERT_TRUE(ReadJpeg(intel, fixture::JpegWithApp1(build(ByteOrder::kIntel))));
+  ASSERT_TRUE(ReadJpeg(motorola, fixture::JpegWithApp1(build(ByteOrder::kMotorola))));
+  EXPECT_EQ(intel.m_lines.size(), 22u);
+  // YCbCrSubSampling 1, 0 reads as one 32-bit number: 1 little-endian, 65536 big-endian.
+  const auto sampling = std::find_if(intel.m_lines.begin(), intel.m_lines.end(),
+                                     [](const std::string& l) { return l.rfind("YCC(Cの間引き率)", 0) == 0; });
+  ASSERT_NE(sampling, intel.m_lines.end());
+  EXPECT_EQ(sampling->substr(sampling->size() - 3), "\t\t1");
+  const auto index = sampling - intel.m_lines.begin();
+  EXPECT_EQ(motorola.m_lines[index].substr(motorola.m_lines[index].size() - 7), "\t\t65536");
+  motorola.m_lines[index] = intel.m_lines[index];
+  EXPECT_EQ(intel.m_lines, motorola.m_lines);
+  EXPECT_EQ(intel.m_imageWidth, 2048);
+  EXPECT_EQ(motorola.m_imageWidth, 2048);
+  EXPECT_EQ(intel.m_thumbnailLength, 300);
+  EXPECT_EQ(motorola.m_thumbnailLength, 300);
+}
+
+TEST(Reader, HeadMustBeSoiThenExifApp1) {
+  const Bytes good = fixture::JpegWithApp1(Tiff().Ifd0({fixture::Short(kTagOrientation, 1)}));
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    ExifReadFailure failure;
+  };
+  Bytes jfifFirst = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
+  jfifFirst.insert(jfifFirst.end(), good.begin() + 2, good.end());
+  Bytes notExif = good;
+  notExif[6] = 'X';
+  Bytes lengthSeven = good, lengthZero = good;
+  lengthSeven[4] = 0, lengthSeven[5] = 7;
+  lengthZero[4] = 0, lengthZero[5] = 0;
+  const Case cases[] = {
+      {"empty", {}, ExifReadFailure::kTooShort},
+      {"eleven bytes", Bytes(good.begin(), good.begin() + 11), ExifReadFailure::kTooShort},
+      {"JFIF before EXIF", jfifFirst, ExifReadFailure::kNotExif},
+      {"APP1 that is not Exif", notExif, ExifReadFailure::kNotExif},
+      {"segment length 7", lengthSeven, ExifReadFailure::kSegmentLength},
+      {"segment length 0", lengthZero, ExifReadFailure::kSegmentLength},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CExifReader reader;
+    ASSERT_TRUE(ReadJpeg(reader, good));  // leaves lines, a width and a thumbnail behind
+    reader.m_imageWidth = 3072;
+    EXPECT_FALSE(ReadJpeg(reader, c.bytes));
+    EXPECT_TRUE(reader.m_lines.empty());
+    EXPECT_EQ(reader.m_thumbnailLength, 0);
+    EXPECT_EQ(reader.m_imageWidth, 3072) << "the width survives a failed read";
+    EXPECT_EQ(reader.m_failure, c.failure);
+  }
+}
+
+TEST(Reader, IdentifierTailBytesAreNotTested) {
+  Bytes jpeg = fixture::JpegWithApp1(Tiff().Ifd0({fixture::Short(kTagOrientation, 3)}));
+  jpeg[10] = 'x';
+  jpeg[11] = 'y';
+  CExifReader reader;
+  EXPECT_TRUE(ReadJpeg(reader, jpeg));
+  EXPECT_EQ(reader.m_lines.size(), 2u);
+}
+
+TEST(Reader, HeaderWithoutFortyTwoGivesOnlyTheFileLine) {
+  CExifReader reader;
+  EXPECT_TRUE(ReadJpeg(reader, fixture::JpegWithApp1(Tiff().Magic(43).Ifd0({fixture::Short(kTagOrientation, 1)}))));
+  EXPECT_EQ(reader.m_lines, std::vector<std::string>{kFileLine});
+
+  // Length 8: no TIFF data at all, only the two bytes after the segment.
+  Bytes bare = {0xFF, 0xD8, 0xFF, 0xE1, 0, 8, 'E', 'x', 'i', 'f', 0, 0, 0xFF, 0xD9};
+  EXPECT_TRUE(ReadJpeg(reader, bare));
+  EXPECT_EQ(reader.m_lines, std::vector<std::string>{kFileLine});
+}
+
+TEST(Reader, FileNameIsThePartAfterTheLastRealBackslash) {
+  struct Case { std::string path, name; };
+  const Case cases[] = {
+      {"C:\\DCIM\\IMG_0001.JPG", "IMG_0001.JPG"},
+      {"IMG_0001.JPG", "IMG_0001.JPG"},
+      {"C:\\写真\\表.jpg", "表.jpg"},   // 表 ends in a 5C byte
+      {"C:\\表\\ソ.jpg", "ソ.jpg"},
+      {"C:\\DCIM\\", ""},
+  };
+  const Bytes jpeg = fixture::JpegWithApp1(Tiff());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    CExifReader reader;
+    ASSERT_TRUE(reader.ReadBytes(jpeg.data(), jpeg.size(), c.path));
+    EXPECT_EQ(reader.m_lines.at(0), "画像ファイル：             \t\t" + c.name);
+  }
+}
+
+TEST(Reader, IfdEntryCountLimits) {
+  const std::vector<Entry> three = {fixture::Short(kTagOrientation, 1), fixture::Short(kTagOrientation, 2),
+                                    fixture::Short(kTagOrientation, 3)};
+  EXPECT_EQ(Lines(Tiff().Ifd0(three).Ifd0CountOverride(0)).size(), 1u);
+  EXPECT_EQ(Lines(Tiff().Ifd0(three).Ifd0CountOverride(16385)).size(), 1u);
+  // 16384 entries can't fit in one segment: the walk takes those inside the data and stops there.
+  const auto lines = Lines(Tiff().Ifd0(three).Ifd0CountOverride(16384));
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[3], std::string(kOrientationLabel) + "\t\t3");
+  EXPECT_LT(lines.size(), 16u);
+}
+
+TEST(Reader, EntryLimitsDropOneEntryAndTheWalkGoesOn) {
+  const auto lines = Lines(Tiff().Ifd0({
+      fixture::Raw(kTagMakerNote, fixture::kUndefined, 16385, 8),  // a 16385-byte maker note: dropped
+      fixture::Short(kTagOrientation, 8),
+      fixture::Raw(0x0201, fixture::kLong, 1, 65537),  // N above 65536: dropped
+      fixture::Raw(0x0202, fixture::kLong, 1, 65536),  // N at the limit: shown
+      fixture::RawBytes(kTagExifVersion, fixture::kUndefined, 4, {'0', '2', '2', '0'}),  // N above, exempt
+      fixture::Raw(kTagUserComment, fixture::kUndefined, 16384, 8),  // count at the limit: shown as text
+  }));
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[1], std::string(kOrientationLabel) + "\t\t8");
+  EXPECT_EQ(lines[2], "JPEGデータのバイト数：     \t\t65536");
+  EXPECT_EQ(lines[3], "Exif バージョン：          \t\t0220");
+  EXPECT_EQ(lines[4].find("ユーザーコメント：         \t\t"), 0u);
+}
+
+TEST(Reader, ShortWithTwoValuesReadsAsOneLong) {
+  EXPECT_EQ(Lines(Tiff().Ifd0({fixture::Shorts(kTagYCbCrSubSampling, {2, 1})})).size(), 1u);  // N = 65538
+  EXPECT_EQ(Lines(Tiff().Ifd0({fixture::Shorts(kTagYCbCrSubSampling, {1, 0})})).at(1),
+            "YCC(Cの間引き率)：         \t\t1");
+}
+
+TEST(Reader, AsciiSmallnessFollowsTheDoubledUnit) {
+  // Count 2: small, its bytes read as a number. Count 3: large, its field taken as an offset.
+  EXPECT_EQ(Lines(Tiff().Ifd0({fixture::Ascii(kTagMake, "A")})).at(1), std::string(kMakeLabel) + "\t\t65");
+
+  const auto withText = [](std::uint32_t field) {
+    return Tiff().Ifd0({fixture::Raw(kTagMake, fixture::kAscii, 3, field),
+                        fixture::Ascii(kTagImageDescription, "TEXT AT AN OFFSET")});
+  };
+  const std::size_t at = Find(withText(0).Build(), "TEXT AT");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(Lines(withText(static_cast<std::uint32_t>(at))).at(1), std::string(kMakeLabel) + "\t\tTEXT AT AN OFFSET");
+  EXPECT_EQ(Lines(withText(static_cast<std::uint32_t>(at + 5))).at(1), std::string(kMakeLabel) + "\t\tAT AN OFFSET");
+}
+
+TEST_P(ReaderInBothOrders, LargeEntriesShowTheirBytesAsText) {
+  const auto lines = Lines(Tiff(order()).Ifd0({
+      fixture::Undefined(kTagUserComment, {'A', 'S', 'C', 'I', 'I', 0, 0, 0, 'h', 'i'}),
+      fixture::Rationals(kTagWhitePoint, {313, 1000, 329, 1000}),
+      fixture::Shorts(0x0102, {8, 8, 8}),
+      fixture::Entry{0x9999, fixture::kSShort, 6, Entry::Value::kData, Bytes(12, 0x41)},
+  }));
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[1], "ユーザーコメント：         \t\tASCII");
+  // 313 is 00 00 01 39: little-endian the text is "9\x01", big-endian it ends at once.
+  EXPECT_EQ(lines[2], std::string("参照白色点の色度座標値：   \t\t") +
+                          (order() == ByteOrder::kIntel ? "9\x01" : ""));
+  EXPECT_EQ(lines[3], std::string("画像のビット深度：         \t\t") +
+                          (order() == ByteOrder::kIntel ? "\x08" : ""));
+  EXPECT_EQ(lines[4], "\t");  // a large SSHORT shows nothing
+}
+
+TEST(Reader, ReadsStayInsideThePayload) {
+  // Offsets that point past the segment's end drop the entry that needs them.
+  const auto lines = Lines(Tiff().Ifd0({
+      fixture::Raw(kTagExposureTime, fixture::kRational, 1, 60000),
+      fixture::Raw(kTagMake, fixture::kAscii, 20, 65000),
+      fixture::Short(kTagOrientation, 1),
+      fixture::Raw(kTagExifIfdPointer, fixture::kLong, 1, 65535),
+  }));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], std::string(kOrientationLabel) + "\t\t1");
+  EXPECT_EQ(lines[2], "Exif IFDへのポインタ：     \t\t65535");
+}
+
+TEST(Reader, RationalEndingExactlyAtThePayloadEndIsRead) {
+  Bytes tiff = Tiff().Ifd0({fixture::Raw(kTagXResolution, fixture::kRational, 1, 0)}).Build();
+  const auto offset = static_cast<std::uint32_t>(tiff.size());
+  tiff[8 + 2 + 8] = offset & 0xFF;
+  tiff[8 + 2 + 9] = offset >> 8;
+  for (std::uint8_t b : {72, 0, 0, 0, 1, 0}) tiff.push_back(b);
+  // The last two denominator bytes are the two bytes read after the segment.
+  const Bytes jpeg = fixture::JpegWithApp1(tiff, {0, 0});
+  CExifReader reader;
+  ASSERT_TRUE(ReadJpeg(reader, jpeg));
+  ASSERT_EQ(reader.m_lines.size(), 2u);
+  EXPECT_EQ(reader.m_lines[1], "画像幅の解像度：           \t\t72.00");
+  // One byte fewer and the fraction no longer fits: the entry is dropped.
+  ASSERT_TRUE(reader.ReadBytes(jpeg.data(), jpeg.size() - 1, "x"));
+  EXPECT_EQ(reader.m_lines.size(), 1u);
+}
+
+TEST(Reader, FileShorterThanItsSegmentIsReadAsFarAsItGoes) {
+  const Bytes whole = fixture::JpegWithApp1(Tiff().Ifd0({fixture::Short(kTagOrientation, 1),
+                                                         fixture::Short(kTagOrientation, 2),
+                                                         fixture::Short(kTagOrientation, 3)}));
+  // Cut inside the third entry: two lines, and nothing read past the end (sanitizers watch this).
+  const std::size_t cut = 12 + 8 + 2 + 12 * 2 + 6;
+  const Bytes truncated(whole.begin(), whole.begin() + cut);
+  CExifReader reader;
+  ASSERT_TRUE(ReadJpeg(reader, truncated));
+  EXPECT_EQ(reader.m_lines.size(), 3u);
+  for (std::size_t size = 12; size < whole.size(); ++size) {
+    const Bytes prefix(whole.begin(), whole.begin() + size);
+    EXPECT_TRUE(ReadJpeg(reader, prefix)) << size;
+  }
+}
+
+TEST(Reader, ExifPointerLoopsEnd) {
+  // An Exif IFD that points at itself, and one that points back at IFD0.
+  auto self = Lines(Tiff().Ifd0({fixture::ExifPointer()}).ExifIfd({fixture::Short(kTagOrientation, 1),
+                                                                   fixture::ExifPointer()}));
+  EXPECT_EQ(self.size(), 4u);
+  Entry toIfd0 = fixture::ExifPointer();
+  toIfd0.value = Entry::Value::kIfd0;
+  auto back = Lines(Tiff().Ifd0({fixture::Short(kTagOrientation, 2), toIfd0}));
+  // IFD0 once as itself and once as the Exif IFD, then the walk stops.
+  EXPECT_EQ(back.size(), 5u);
+  auto fromIfd1 = Lines(Tiff().Ifd0({fixture::ExifPointer()}).ExifIfd({fixture::Short(kTagOrientation, 3)})
+                            .Ifd1({fixture::ExifPointer()}));
+  EXPECT_EQ(fromIfd1.size(), 4u);
+}
+
+TEST(Reader, ManyPointersWalkTheExifIfdOnce) {
+  std::vector<Entry> pointers(200, fixture::ExifPointer());
+  std::vector<Entry> exif(300, fixture::Short(kTagOrientation, 1));
+  EXPECT_EQ(Lines(Tiff().Ifd0(pointers).ExifIfd(exif)).size(), 1u + 200 + 300);
+}
+
+TEST(Reader, NextIfdOffsetZeroMeansNoIfd1) {
+  CExifReader reader;
+  ASSERT_TRUE(ReadJpeg(reader, fixture::JpegWithApp1(
+                                   Tiff().Ifd0({fixture::Short(kTagOrientation, 1)}).Thumbnail(fixture::FakeJpeg(500)))));
+  EXPECT_EQ(reader.m_lines.size(), 2u);
+  EXPECT_EQ(reader.m_thumbnailLength, 0);
+}
+
+TEST_P(ReaderInBothOrders, ThumbnailIsCopied) {
+  const Bytes thumbnail = fixture::FakeJpeg(4890);
+  CExifReader reader;
+  ASSERT_TRUE(ReadJpeg(reader, fixture::JpegWithApp1(Tiff(order())
+                                                         .Ifd0({fixture::Short(kTagOrientation, 1)})
+                                                         .Ifd1({fixture::ThumbnailOffset(), fixture::ThumbnailLength(4890)})
+                                                         .Thumbnail(thumbnail))));
+  ASSERT_EQ(reader.m_thumbnailLength, 4890);
+  EXPECT_TRUE(std::equal(thumbnail.begin(), thumbnail.end(), reader.m_thumbnail));
+  ASSERT_EQ(reader.m_lines.size(), 4u);
+  EXPECT_EQ(reader.m_lines[2], "JPEGのSOIへのオフセット：  \t\t" + std::to_string(reader.m_thumbnailOffset));
+  EXPECT_EQ(reader.m_lines[3], "JPEGデータのバイト数：     \t\t4890");
+}
+
+TEST(Reader, ThumbnailThatCannotBeHeldIsLeftOut) {
+  struct Case {
+    const char* name;
+    std::size_t size;
+    std::uint32_t statedLength;
+    int expected;
+  };
+  const Case cases[] = {
+      {"at capacity", 32768, 32768, 32768},
+      {"over capacity", 33000, 33000, 0},
+      {"longer than the data", 100, 5000, 0},
+      {"zero length", 100, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CExifReader reader;
+    ASSERT_TRUE(ReadJpeg(reader, fixture::JpegWithApp1(
+                                     Tiff()
+                                         .Ifd1({fixture::ThumbnailOffset(), fixture::ThumbnailLength(c.statedLength)})
+                                         .Thumbnail(fixture::FakeJpeg(c.size)))));
+    EXPECT_EQ(reader.m_thumbnailLength, c.expected);
+    EXPECT_EQ(reader.m_lines.size(), 3u) << "the entries themselves are still listed";
+  }
+  // A length given as bytes escapes the N limit and would be negative as a signed number.
+  CExifReader reader;
+  ASSERT_TRUE(ReadJpeg(reader, fixture::JpegWithApp1(Tiff().Ifd1(
+                                   {fixture::ThumbnailOffset(),
+                                    fixture::RawBytes(0x0202, fixture::kUndefined, 4, {0xFF, 0xFF, 0xFF, 0xFF})}))));
+  EXPECT_EQ(reader.m_thumbnailLength, 0);
+}
+
+TEST(Reader, StateAcrossReads) {
+  CExifReader reader;
+  ASSERT_TRUE(ReadJpeg(reader, fixture::JpegWithApp1(Tiff().Ifd0({fixture::Short(kTagImageWidth, 3072)})
+                                                         .Ifd1({fixture::ThumbnailOffset(), fixture::ThumbnailLength(64)})
+                                                         .Thumbnail(fixture::FakeJpeg(64)))));
+  EXPECT_EQ(reader.m_imageWidth, 3072);
+  EXPECT_EQ(reader.m_thumbnailLength, 64);
+  // A file without a width keeps the last one; the thumbnail and the lines are replaced.
+  ASSERT_TRUE(ReadJpeg(reader, fixture::JpegWithApp1(Tiff().Ifd0({fixture::Short(kTagOrientation, 1)}))));
+  EXPECT_EQ(reader.m_imageWidth, 3072);
+  EXPECT_EQ(reader.m_thumbnailLength, 0);
+  EXPECT_EQ(reader.m_lines.size(), 2u);
+  // The last width entry wins, PixelXDimension included.
+  ASSERT_TRUE(ReadJpeg(reader, fixture::JpegWithApp1(Tiff().Ifd0({fixture::Short(kTagImageWidth, 3072),
+                                                                  fixture::Long(kTagPixelXDimension, 1600)}))));
+  EXPECT_EQ(reader.m_imageWidth, 1600);
+}
+
+class ReaderOnFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = ::testing::TempDir();
+  }
+  std::string Path(const std::string& name) const { return dir_ + name; }
+  std::string dir_;
+};
+
+TEST_F(ReaderOnFiles, ReadMatchesReadBytes) {
+  const Bytes jpeg = fixture::JpegWithApp1(Tiff().Ifd0({fixture::Short(kTagOrientation, 6), fixture::ExifPointer()})
+                                               .ExifIfd({fixture::Rational(kTagExposureTime, 1, 60)})
+                                               .Ifd1({fixture::ThumbnailOffset(), fixture::ThumbnailLength(128)})
+                                               .Thumbnail(fixture::FakeJpeg(128)),
+                                           Bytes(5000, 0x55));
+  const std::string path = Path("kamvista_read_test.jpg");
+  fixture::WriteFile(path, jpeg);
+  CExifReader fromFile, fromBytes;
+  EXPECT_TRUE(fromFile.Read(path));
+  ASSERT_TRUE(fromBytes.ReadBytes(jpeg.data(), jpeg.size(), path));
+  EXPECT_EQ(fromFile.m_lines, fromBytes.m_lines);
+  EXPECT_EQ(fromFile.m_thumbnailLength, 128);
+  EXPECT_TRUE(std::equal(fromFile.m_thumbnail, fromFile.m_thumbnail + 128, fromBytes.m_thumbnail));
+
+  // Truncated inside the segment: the bytes that arrived are used.
+  const Bytes cut(jpeg.begin(), jpeg.begin() + 40);
+  fixture::WriteFile(path, cut);
+  EXPECT_TRUE(fromFile.Read(path));
+  ASSERT_TRUE(fromBytes.ReadBytes(cut.data(), cut.size(), path));
+  EXPECT_EQ(fromFile.m_lines, fromBytes.m_lines);
+
+  fixture::WriteFile(path, Bytes(jpeg.begin(), jpeg.begin() + 11));
+  EXPECT_FALSE(fromFile.Read(path));
+  EXPECT_EQ(fromFile.m_failure, ExifReadFailure::kTooShort);
+  std::remove(path.c_str());
+  EXPECT_FALSE(fromFile.Read(path));
+  EXPECT_EQ(fromFile.m_failure, ExifReadFailure::kCannotOpen);
+  EXPECT_TRUE(fromFile.m_lines.empty());
+}
+
+}  // namespace

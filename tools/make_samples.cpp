@@ -1,0 +1,162 @@
+// kamvista-make-samples FOLDER: writes a few photos shaped like a 2000s compact camera's into FOLDER,
+// for trying the viewer and the dump tool without a camera at hand. Each one is checked by decoding
+// it again before it is written.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/fixture/camera_exif.h"
+#include "tests/fixture/exif_builder.h"
+#include "tools/jpeg_codec.h"
+
+namespace {
+
+constexpr int kMainWidth = 320;
+constexpr int kMainHeight = 240;
+constexpr int kThumbnailWidth = 160;
+constexpr int kThumbnailHeight = 120;
+constexpr int kMainQuality = 90;
+constexpr int kThumbnailQuality = 75;
+
+// "運動会の表彰式" (sports day award ceremony) in code page 932, spelled as bytes so that a compiler
+// without the CP932 execution charset writes the same file. 表 ends in 5C, the backslash byte.
+const char kJapaneseDescription[] = "\x89\x5E\x93\xAE\x89\xEF\x82\xCC\x95\x5C\x8F\xB2\x8E\xAE";
+
+struct Sample {
+  const char* name;
+  int scene;  // varies the picture so that the photos can be told apart
+  bool thumbnail;
+  fixture::CameraShot shot;
+};
+
+// A landscape in flat colours: sky fading to the horizon, a sun, green ground with a red stripe.
+// Drawn in relative coordinates so that the thumbnail shows the same picture as the photo.
+samples::RgbImage Scene(int width, int height, int scene) {
+  samples::RgbImage image;
+  image.width = width;
+  image.height = height;
+  image.pixels.resize(static_cast<std::size_t>(width) * height * 3);
+  const double sunX = 0.2 + 0.2 * scene;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const double u = static_cast<double>(x) / width;
+      const double v = static_cast<double>(y) / height;
+      int r, g, b;
+      if (v < 0.6) {
+        r = static_cast<int>(90 + 120 * v);
+        g = static_cast<int>(140 + 100 * v);
+        b = 235 - 30 * scene;
+        if (std::hypot(u - sunX, (v - 0.2) * height / width) < 0.06) r = 255, g = 230, b = 80;
+      } else {
+        r = 40 + 20 * scene;
+        g = static_cast<int>(160 - 80 * (v - 0.6));
+        b = 50;
+        if (std::fabs(v - 0.8) < 0.03) r = 200, g = 40, b = 40;
+      }
+      std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(y) * width + x) * 3];
+      p[0] = static_cast<std::uint8_t>(r);
+      p[1] = static_cast<std::uint8_t>(g);
+      p[2] = static_cast<std::uint8_t>(b);
+    }
+  }
+  return image;
+}
+
+void ExpectSize(const samples::RgbImage& image, int width, int height, const char* what) {
+  if (image.width != width || image.height != height) {
+    throw std::runtime_error(std::string(what) + " decodes to the wrong size");
+  }
+}
+
+samples::Bytes Photo(Sample sample) {
+  if (sample.thumbnail) {
+    samples::Bytes thumbnail =
+        samples::EncodeJpeg(Scene(kThumbnailWidth, kThumbnailHeight, sample.scene), kThumbnailQuality);
+    ExpectSize(samples::DecodeJpeg(thumbnail), kThumbnailWidth, kThumbnailHeight, "the thumbnail");
+    sample.shot.thumbnail = std::move(thumbnail);
+  }
+  sample.shot.width = kMainWidth;
+  sample.shot.height = kMainHeight;
+
+  samples::Bytes app1 = {'E', 'x', 'i', 'f', 0, 0};
+  const fixture::Bytes tiff = fixture::CameraExif(sample.shot).Build();
+  app1.insert(app1.end(), tiff.begin(), tiff.end());
+  samples::Bytes photo = samples::EncodeJpeg(Scene(kMainWidth, kMainHeight, sample.scene), kMainQuality, app1);
+
+  // The viewer finds EXIF only in a first segment that is APP1.
+  if (photo.size() < 12 || photo[2] != 0xFF || photo[3] != 0xE1 ||
+      !std::equal(app1.begin(), app1.begin() + 6, photo.begin() + 6)) {
+    throw std::runtime_error("the EXIF segment is not the first one");
+  }
+  ExpectSize(samples::DecodeJpeg(photo), kMainWidth, kMainHeight, "the photo");
+  return photo;
+}
+
+std::vector<Sample> Samples() {
+  std::vector<Sample> list;
+
+  Sample intel{"intel_camera.jpg", 0, true, {}};
+  list.push_back(intel);
+
+  Sample motorola{"motorola_camera.jpg", 1, true, {}};
+  motorola.shot.order = fixture::ByteOrder::kMotorola;
+  motorola.shot.make = "KAWASEMI ELECTRIC";
+  motorola.shot.model = "KE-Z50";
+  motorola.shot.software = "KE-Z50 v2.10";
+  motorola.shot.dateTime = "2006:12:24 18:05:11";
+  motorola.shot.exposureDenominator = 60;
+  motorola.shot.fNumberTenths = 40;
+  motorola.shot.iso = 200;
+  motorola.shot.exposureBiasThirds = -1;
+  motorola.shot.flash = 0x19;
+  motorola.shot.focalLengthTenths = 173;
+  motorola.shot.focalLength35mm = 105;
+  list.push_back(motorola);
+
+  Sample japanese{"japanese_description.jpg", 2, true, {}};
+  japanese.shot.description = kJapaneseDescription;
+  japanese.shot.dateTime = "2005:10:09 11:42:07";
+  japanese.shot.exposureDenominator = 500;
+  japanese.shot.fNumberTenths = 56;
+  japanese.shot.iso = 64;
+  japanese.shot.exposureBiasThirds = 2;
+  list.push_back(japanese);
+
+  Sample bare{"no_thumbnail.jpg", 3, false, {}};
+  bare.shot.order = fixture::ByteOrder::kMotorola;
+  bare.shot.description = "";
+  bare.shot.dateTime = "2003:04:01 07:30:00";
+  bare.shot.exposureDenominator = 30;
+  bare.shot.fNumberTenths = 20;
+  bare.shot.iso = 400;
+  bare.shot.makerNoteSize = 1024;
+  list.push_back(bare);
+
+  return list;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("Usage: kamvista-make-samples FOLDER\n", stderr);
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  try {
+    std::filesystem::create_directories(folder);
+    for (const Sample& sample : Samples()) {
+      fixture::WriteFile((folder / sample.name).string(), Photo(sample));
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kamvista-make-samples: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
