@@ -87,7 +87,8 @@ samples::Bytes Photo(Sample sample) {
   samples::Bytes app1 = {'E', 'x', 'i', 'f', 0, 0};
   const fixture::Bytes tiff = fixture::CameraExif(sample.shot).Build();
   app1.insert(app1.end(), tiff.begin(), tiff.end());
-  samples::Bytes photo = samples::EncodeJpeg(Scene(kMainWidth, kMainHeight, sample.scene), kMainQuality, app1);
+  samples::Bytes photo =
+      samples::EncodeJpeg(Scene(kMainWidth, kMainHeight, sample.scene), kMainQuality, app1);
 
   // The viewer finds EXIF only in a first segment that is APP1.
   if (photo.size() < 12 || photo[2] != 0xFF || photo[3] != 0xE1 ||
