@@ -1,0 +1,229 @@
+// How long reading one camera photo's EXIF listing takes, next to libexif and exiv2 doing the same
+// (every entry turned into text) and next to the bare cost of opening the file and reading its head.
+// The ratios printed at the end come from this run's own figures.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <libexif/exif-data.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exiv2/exiv2.hpp>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "exif/exif_reader.h"
+#include "tests/fixture/camera_exif.h"
+#include "tests/fixture/exif_builder.h"
+
+namespace {
+
+constexpr std::size_t kThumbnailSize = 10 * 1024;
+constexpr std::size_t kPhotoSize = 200 * 1024;
+// The most the reader can need: a whole APP1 segment after the 12 bytes it looks at first.
+constexpr std::size_t kHeadRead = 64 * 1024;
+
+const char kOurs[] = "kamvista_Read";
+const char kOursInMemory[] = "kamvista_ReadBytes_in_memory";
+const char kLibexif[] = "libexif_load_and_text";
+const char kExiv2[] = "exiv2_open_read_and_text";
+const char kBareIo[] = "bare_io_open_read64k_close";
+
+// The scan data of the main image: what follows the EXIF segment in a camera file up to the end.
+// Only its length matters here, but it is laid out as a baseline JPEG (tables, frame, scan) so
+// that a library walking the segments finds the ones it expects.
+fixture::Bytes MainImageAfterExif(std::size_t size) {
+  fixture::Bytes out = {0xFF, 0xDB, 0x00, 0x43, 0x00};  // DQT, one 8-bit table
+  for (int i = 0; i < 64; ++i) out.push_back(static_cast<std::uint8_t>(2 + i / 4));
+  const fixture::Bytes frame = {0xFF, 0xC0, 0x00, 0x11, 0x08, 0x06, 0x00, 0x08, 0x00, 0x03,
+                                0x01, 0x21, 0x00, 0x02, 0x11, 0x00, 0x03, 0x11, 0x00};  // SOF0 2048x1536
+  out.insert(out.end(), frame.begin(), frame.end());
+  const fixture::Bytes scan = {0xFF, 0xDA, 0x00, 0x0C, 0x03, 0x01, 0x00,
+                               0x02, 0x11, 0x03, 0x11, 0x00, 0x3F, 0x00};
+  out.insert(out.end(), scan.begin(), scan.end());
+  std::uint32_t state = 1;
+  while (out.size() + 2 < size) {
+    state = state * 1664525u + 1013904223u;
+    const auto byte = static_cast<std::uint8_t>(state >> 24);
+    out.push_back(byte == 0xFF ? 0xFE : byte);  // no markers inside the entropy-coded data
+  }
+  out.push_back(0xFF);
+  out.push_back(0xD9);
+  return out;
+}
+
+fixture::Bytes CameraPhoto() {
+  fixture::CameraShot shot;
+  shot.thumbnail = fixture::FakeJpeg(kThumbnailSize);
+  const fixture::Bytes tiff = fixture::CameraExif(shot).Build();
+  const std::size_t exifPart = 2 + 10 + tiff.size();
+  return fixture::JpegWithApp1(tiff, MainImageAfterExif(kPhotoSize - exifPart));
+}
+
+// The photo on disk for the length of the run.
+class TempPhoto {
+ public:
+  explicit TempPhoto(const fixture::Bytes& bytes) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kamvista-bench-XXXXXX.jpg").string();
+    const int fd = ::mkstemps(pattern.data(), 4);
+    if (fd < 0) throw std::runtime_error("cannot create a temporary file");
+    ::close(fd);
+    path_ = pattern;
+    fixture::WriteFile(path_, bytes);
+  }
+  ~TempPhoto() { std::remove(path_.c_str()); }
+  TempPhoto(const TempPhoto&) = delete;
+  TempPhoto& operator=(const TempPhoto&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+void BM_Ours(benchmark::State& state, const std::string& path) {
+  // One reader for the whole run, as the viewer keeps one.
+  auto reader = std::make_unique<CExifReader>();
+  for (auto _ : state) {
+    if (!reader->Read(path)) state.SkipWithError("CExifReader::Read failed");
+    benchmark::DoNotOptimize(reader->m_lines.data());
+  }
+  state.counters["lines"] = static_cast<double>(reader->m_lines.size());
+}
+
+void BM_OursInMemory(benchmark::State& state, const fixture::Bytes& photo) {
+  auto reader = std::make_unique<CExifReader>();
+  const std::size_t size = photo.size() < kHeadRead ? photo.size() : kHeadRead;
+  for (auto _ : state) {
+    if (!reader->ReadBytes(photo.data(), size, "bench.jpg")) state.SkipWithError("ReadBytes failed");
+    benchmark::DoNotOptimize(reader->m_lines.data());
+  }
+}
+
+struct ExifDataUnref {
+  void operator()(ExifData* data) const { exif_data_unref(data); }
+};
+
+void EntryToText(ExifEntry* entry, void* user) {
+  char text[1024];
+  exif_entry_get_value(entry, text, sizeof text);
+  benchmark::DoNotOptimize(text);
+  ++*static_cast<std::size_t*>(user);
+}
+
+void ContentToText(ExifContent* content, void* user) {
+  exif_content_foreach_entry(content, EntryToText, user);
+}
+
+void BM_Libexif(benchmark::State& state, const std::string& path) {
+  std::size_t entries = 0;
+  for (auto _ : state) {
+    std::unique_ptr<ExifData, ExifDataUnref> data(exif_data_new_from_file(path.c_str()));
+    if (!data) {
+      state.SkipWithError("libexif found no EXIF data");
+      break;
+    }
+    entries = 0;
+    exif_data_foreach_content(data.get(), ContentToText, &entries);
+  }
+  state.counters["entries"] = static_cast<double>(entries);
+}
+
+void BM_Exiv2(benchmark::State& state, const std::string& path) {
+  std::size_t entries = 0;
+  for (auto _ : state) {
+    auto image = Exiv2::ImageFactory::open(path);
+    image->readMetadata();
+    entries = 0;
+    for (const Exiv2::Exifdatum& datum : image->exifData()) {
+      std::string text = datum.toString();
+      benchmark::DoNotOptimize(text.data());
+      ++entries;
+    }
+  }
+  state.counters["entries"] = static_cast<double>(entries);
+}
+
+void BM_BareIo(benchmark::State& state, const std::string& path) {
+  auto buffer = std::make_unique<std::uint8_t[]>(kHeadRead);
+  for (auto _ : state) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      state.SkipWithError("cannot open the photo");
+      break;
+    }
+    std::size_t done = 0;
+    while (done < kHeadRead) {
+      const ssize_t got = ::read(fd, buffer.get() + done, kHeadRead - done);
+      if (got <= 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    benchmark::DoNotOptimize(buffer.get());
+  }
+}
+
+// Prints as the console reporter does and keeps each benchmark's wall time per iteration.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
+      seconds_[run.run_name.function_name] =
+          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void PrintRatio(const char* label, const char* ours, const char* other, double target) const {
+    const auto a = seconds_.find(ours);
+    const auto b = seconds_.find(other);
+    if (a == seconds_.end() || b == seconds_.end() || b->second <= 0) {
+      std::printf("  %-34s   n/a (not run)\n", label);
+      return;
+    }
+    const double ratio = a->second / b->second;
+    if (target > 0) {
+      std::printf("  %-34s %6.3f   target < %.1f: %s\n", label, ratio, target,
+                  ratio < target ? "met" : "MISSED");
+    } else {
+      std::printf("  %-34s %6.3f\n", label, ratio);
+    }
+  }
+
+ private:
+  std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Exiv2::LogMsg::setLevel(Exiv2::LogMsg::error);
+  const fixture::Bytes photo = CameraPhoto();
+  const TempPhoto file(photo);
+  const std::string& path = file.path();
+
+  benchmark::RegisterBenchmark(kOurs, BM_Ours, path)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(kOursInMemory, BM_OursInMemory, photo)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(kLibexif, BM_Libexif, path)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(kExiv2, BM_Exiv2, path)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(kBareIo, BM_BareIo, path)->Unit(benchmark::kMicrosecond);
+
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::printf("photo: %zu bytes, EXIF segment %u bytes\n", photo.size(), photo[4] * 256u + photo[5] + 2);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  std::printf("\nRatios of wall time per read (same run; below 1 means ours is faster):\n");
+  reporter.PrintRatio("ours / libexif", kOurs, kLibexif, 1.0);
+  reporter.PrintRatio("ours / exiv2", kOurs, kExiv2, 1.0);
+  reporter.PrintRatio("ours / bare I/O", kOurs, kBareIo, 2.0);
+  reporter.PrintRatio("ours in memory / bare I/O", kOursInMemory, kBareIo, 0);
+  return 0;
+}
