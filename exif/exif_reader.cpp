@@ -1,5 +1,6 @@
 #include "exif/exif_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -32,6 +33,7 @@ constexpr std::uint32_t kMaxIfdEntries = 16384;
 constexpr std::uint32_t kMaxEntryCount = 16384;
 constexpr std::uint32_t kMaxEntryNumber = 65536;
 constexpr std::size_t kHeadSize = 12;
+constexpr std::size_t kLongestHead = kHeadSize + 0xFFFF - 6;
 
 // Bytes per value when deciding whether an entry's data sits in its value field. These are not the
 // TIFF sizes (ASCII counts 2, the rationals 4, SSHORT 1), and the line layout depends on them.
@@ -88,7 +90,7 @@ class ExclusiveFile {
 }  // namespace
 
 void CExifReader::Reset() {
-  m_lines.clear();
+  m_lineCount = 0;
   m_thumbnailLength = 0;
   m_thumbnailOffset = 0;
   m_failure = ExifReadFailure::kNone;
@@ -100,23 +102,35 @@ bool CExifReader::Read(std::string path) {
   ExclusiveFile file(path);
   if (!file.IsOpen()) {
     m_failure = ExifReadFailure::kCannotOpen;
+    m_lines.clear();
     return false;
   }
-  std::uint8_t head[kHeadSize];
-  const long wanted = PayloadLengthFromHead(head, file.ReadFully(head, kHeadSize));
-  if (wanted < 0) return false;
-  // The one allocation of a read: the rest of the segment and the two bytes after it.
-  std::unique_ptr<std::uint8_t[]> payload(new std::uint8_t[static_cast<std::size_t>(wanted)]);
-  const std::size_t arrived = file.ReadFully(payload.get(), static_cast<std::size_t>(wanted));
-  return Finish(payload.get(), arrived, path);
+  // The one allocation of a read. All the reader may look at (the 12 bytes, then the rest of the
+  // longest segment and the two bytes after it) comes in one system call, which costs less than
+  // a second call for the segment; bytes past this segment's end are not looked at.
+  std::unique_ptr<std::uint8_t[]> head(new std::uint8_t[kLongestHead]);
+  return Parse(head.get(), file.ReadFully(head.get(), kLongestHead), path);
 }
 
 bool CExifReader::ReadBytes(const std::uint8_t* file, std::size_t size, std::string path) {
   Reset();
+  return Parse(file, size, path);
+}
+
+bool CExifReader::Parse(const std::uint8_t* file, std::size_t size, const std::string& path) {
   const long wanted = PayloadLengthFromHead(file, size);
-  if (wanted < 0) return false;
-  const std::size_t rest = size - kHeadSize;
-  return Finish(file + kHeadSize, rest < static_cast<std::size_t>(wanted) ? rest : wanted, path);
+  const bool ok = wanted >= 0 && Finish(file + kHeadSize, std::min(size - kHeadSize, static_cast<std::size_t>(wanted)), path);
+  m_lines.resize(m_lineCount);
+  return ok;
+}
+
+ExifLine& CExifReader::NewLine() {
+  // The lines of the previous read are overwritten in place: their buffers are reused, so a read
+  // allocates only for lines longer than any before.
+  if (m_lineCount == m_lines.size()) m_lines.emplace_back();
+  ExifLine& line = m_lines[m_lineCount++];
+  line.clear();
+  return line;
 }
 
 long CExifReader::PayloadLengthFromHead(const std::uint8_t* head, std::size_t size) {
@@ -145,9 +159,7 @@ bool CExifReader::Finish(const std::uint8_t* payload, std::size_t size, const st
   m_payloadSize = size;
   m_littleEndian = size >= 2 && payload[0] == 'I' && payload[1] == 'I';
 
-  ExifLine fileLine = kFileLineLabel;
-  fileLine += cp932::AfterLastBackslash(path);
-  m_lines.push_back(std::move(fileLine));
+  NewLine().append(kFileLineLabel).append(cp932::AfterLastBackslash(path));
 
   ParseTiffHeader();
 
@@ -201,9 +213,10 @@ void CExifReader::WalkIfd(std::uint32_t offset) {
     if (!Holds(entry, 12)) return;
     const std::uint16_t tag = Get16(entry);
     std::uint32_t n = 0;
-    std::optional<ExifLine> line = EntryLine(entry, n);
-    if (!line) continue;
-    m_lines.push_back(std::move(*line));
+    if (!EntryLine(entry, NewLine(), n)) {
+      --m_lineCount;
+      continue;
+    }
     // Only one Exif IFD is walked per file: a pointer that leads back into a walked IFD, or many
     // pointers into one large IFD, would otherwise repeat it without end or by the thousand.
     if (tag == kTagExifIfdPointer && !m_exifIfdWalked) {
@@ -213,14 +226,13 @@ void CExifReader::WalkIfd(std::uint32_t offset) {
   }
 }
 
-std::optional<ExifLine> CExifReader::EntryLine(std::uint64_t entry, std::uint32_t& n) {
+bool CExifReader::EntryLine(std::uint64_t entry, ExifLine& line, std::uint32_t& n) {
   const std::uint16_t tag = Get16(entry);
   const std::uint16_t type = Get16(entry + 2);
   const std::uint32_t count = Get32(entry + 4);
 
-  ExifLine line;
   LookUpLabel(tag, line);
-  if (count > kMaxEntryCount) return std::nullopt;
+  if (count > kMaxEntryCount) return false;
 
   const bool knownType = type >= 1 && type <= kTypeLast;
   const bool small = std::uint64_t{count} * kUnitSize[knownType ? type : 0] <= 4;
@@ -235,34 +247,34 @@ std::optional<ExifLine> CExifReader::EntryLine(std::uint64_t entry, std::uint32_
   } else {
     n = Get32(entry + 8);
   }
-  if (n > kMaxEntryNumber && !smallBytes) return std::nullopt;
+  if (n > kMaxEntryNumber && !smallBytes) return false;
 
   line += '\t';
-  if (!knownType) return line;
+  if (!knownType) return true;
 
   if (small) {
     if (tag == kTagImageWidth || tag == kTagPixelXDimension) m_imageWidth = static_cast<std::int32_t>(n);
     if (tag == kTagThumbnailOffset) m_thumbnailOffset = static_cast<std::int32_t>(n);
     if (tag == kTagThumbnailLength) m_thumbnailLength = static_cast<std::int32_t>(n);
-    std::optional<std::string> value = FormatValue(tag, type, count, n, n);
-    if (!value) return std::nullopt;
-    if (value->find(':') != std::string::npos) {
+    m_value.clear();
+    if (!FormatValue(tag, type, count, n, n, m_value)) return false;
+    if (m_value.find(':') != std::string::npos) {
       // Table texts put ": " between code and meaning; each becomes a column break. A ':' never
       // occurs as a CP932 trail byte, so a plain search is safe.
-      for (std::size_t at = 0; (at = value->find(": ", at)) != std::string::npos;) value->replace(at, 2, 1, '\t');
+      for (std::size_t at = 0; (at = m_value.find(": ", at)) != std::string::npos;) m_value.replace(at, 2, 1, '\t');
     } else {
       line += '\t';
     }
-    line += *value;
-    return line;
+    line += m_value;
+    return true;
   }
 
-  if (type == kTypeSShort) return line;
-  if (!Holds(n, 1)) return std::nullopt;  // the data the entry points at is not in the file
+  if (type == kTypeSShort) return true;
+  if (!Holds(n, 1)) return false;  // the data the entry points at is not in the file
   const char* text = reinterpret_cast<const char*>(m_payload + n);
   const std::size_t room = m_payloadSize - n;
   line += '\t';
   const void* end = std::memchr(text, 0, room);
   line.append(text, end ? static_cast<const char*>(end) - text : room);
-  return line;
+  return true;
 }

@@ -47,6 +47,7 @@ class CExifReader {
   enum class RationalForm { kOneOver, kDecimal };
 
   void Reset();
+  bool Parse(const std::uint8_t* file, std::size_t size, const std::string& path);
   // Checks the first 12 bytes and returns the number of bytes to read after them (L - 6), or -1
   // with m_failure set.
   long PayloadLengthFromHead(const std::uint8_t* head, std::size_t size);
@@ -54,17 +55,18 @@ class CExifReader {
 
   void ParseTiffHeader();
   void WalkIfd(std::uint32_t offset);
-  // The line of the 12-byte entry at `entry`, or nullopt when the entry is dropped; `n` receives
-  // the number taken from its value field.
-  std::optional<ExifLine> EntryLine(std::uint64_t entry, std::uint32_t& n);
+  // Writes the line of the 12-byte entry at `entry` into `line`; false when the entry is dropped.
+  // `n` receives the number taken from its value field.
+  bool EntryLine(std::uint64_t entry, ExifLine& line, std::uint32_t& n);
+  ExifLine& NewLine();
 
-  // nullopt when the value's data does not lie inside the payload: the entry is then dropped.
-  std::optional<std::string> FormatValue(std::uint16_t tag, std::uint16_t type, std::uint32_t count,
-                                         std::uint32_t n, std::uint32_t dataOffset) const;
-  std::optional<std::string> FormatRational(std::uint32_t dataOffset, RationalForm form,
-                                            std::uint16_t type) const;
-  std::optional<std::string> FormatShutterSpeed(std::uint32_t dataOffset, std::uint16_t type) const;
-  std::optional<std::string> FormatZoomRatio(std::uint32_t dataOffset, std::uint16_t type) const;
+  // Append the value's text to `out`; false when the data it needs does not lie inside the
+  // payload, which drops the entry.
+  bool FormatValue(std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t n,
+                   std::uint32_t dataOffset, std::string& out) const;
+  bool FormatRational(std::uint32_t dataOffset, RationalForm form, std::uint16_t type, std::string& out) const;
+  bool FormatShutterSpeed(std::uint32_t dataOffset, std::uint16_t type, std::string& out) const;
+  bool FormatZoomRatio(std::uint32_t dataOffset, std::uint16_t type, std::string& out) const;
   // Numerator and denominator of the RATIONAL/SRATIONAL at dataOffset, widened so that signed
   // and unsigned fit; nullopt when its 8 bytes are not all inside the payload.
   std::optional<std::pair<std::int64_t, std::int64_t>> RationalAt(std::uint32_t dataOffset,
@@ -81,4 +83,6 @@ class CExifReader {
   std::size_t m_payloadSize = 0;
   bool m_littleEndian = false;
   bool m_exifIfdWalked = false;
+  std::size_t m_lineCount = 0;  // lines of the read in progress; m_lines may hold spare ones
+  std::string m_value;  // the value text being formatted; kept to reuse its capacity
 };

@@ -1,5 +1,7 @@
 #include "exif/tag_catalogue.h"
 
+#include <algorithm>
+#include <array>
 #include <iterator>
 
 // The spaces pad each label to a fixed byte width, and the TABs inside some labels are part of them:
@@ -97,11 +99,24 @@ const TagCatalogueRow TagCatalogue[] = {
 
 const std::size_t kTagCatalogueSize = std::size(TagCatalogue);
 
+namespace {
+
+// Rows ordered by tag, built once: every entry of every photo is looked up, so a binary search over
+// this index replaces the walk through the catalogue. The catalogue has no tag twice, so both find
+// the same row.
+using TagIndex = std::array<const TagCatalogueRow*, std::size(TagCatalogue)>;
+
+TagIndex MakeIndex() {
+  TagIndex index;
+  for (std::size_t i = 0; i < index.size(); ++i) index[i] = &TagCatalogue[i];
+  std::sort(index.begin(), index.end(), [](auto* a, auto* b) { return a->tag < b->tag; });
+  return index;
+}
+
+}  // namespace
+
 void LookUpLabel(std::uint16_t tag, std::string& line) {
-  for (const TagCatalogueRow& row : TagCatalogue) {
-    if (row.tag == tag) {
-      line = row.label;
-      return;
-    }
-  }
+  static const TagIndex index = MakeIndex();
+  const auto it = std::lower_bound(index.begin(), index.end(), tag, [](auto* row, std::uint16_t t) { return row->tag < t; });
+  if (it != index.end() && (*it)->tag == tag) line = (*it)->label;
 }

@@ -1,7 +1,7 @@
 // How each small entry's value reads in the listing. Table texts keep ": " between code and meaning;
 // the walk turns it into a column break.
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <iterator>
 
 #include "exif/exif_reader.h"
@@ -131,46 +131,50 @@ const LightSourceText kLightSource[] = {
 };
 
 template <std::size_t Size>
-std::string Row(const char* const (&table)[Size], std::uint32_t index) {
-  return index < Size ? table[index] : "";
+void AppendRow(std::string& out, const char* const (&table)[Size], std::uint32_t index) {
+  if (index < Size) out += table[index];
 }
 
-template <class... Args>
-std::string Printf(const char* format, Args... args) {
-  char buffer[64];
-  const int length = std::snprintf(buffer, sizeof buffer, format, args...);
-  return std::string(buffer, length < 0 ? 0 : static_cast<std::size_t>(length) < sizeof buffer ? length : sizeof buffer - 1);
+// Numbers go through to_chars rather than printf: no locale, and the same digits from glibc and
+// from the Windows runtime.
+void AppendInteger(std::string& out, long long value) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
-std::optional<std::string> Suffixed(std::optional<std::string> text, const char* suffix) {
-  if (text) *text += suffix;
-  return text;
+void AppendFixed(std::string& out, double value, int decimals) {
+  char digits[400];  // a double's integer part has at most 309 digits
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals).ptr);
 }
 
-std::string VersionText(std::uint32_t n) {
-  std::string text;
+void AppendVersion(std::string& out, std::uint32_t n) {
   for (int shift = 0; shift < 32; shift += 8) {
     const char c = static_cast<char>(n >> shift & 0xFF);
     if (c == '\0') break;
-    text += c;
+    out += c;
   }
-  return text;
 }
 
-std::string ComponentsText(std::uint32_t n) {
+void AppendComponents(std::string& out, std::uint32_t n) {
   // b0 is the field's first byte, held in the low byte of n.
-  if (n == 0x00060504u) return kComponentsRgb;
-  if (n == 0x00030201u) return kComponentsYCbCr;
-  if ((n & 0x00FFFFFFu) == 0) return Row(kComponent, n >> 24);
-  return "";
+  if (n == 0x00060504u) {
+    out += kComponentsRgb;
+  } else if (n == 0x00030201u) {
+    out += kComponentsYCbCr;
+  } else if ((n & 0x00FFFFFFu) == 0) {
+    AppendRow(out, kComponent, n >> 24);
+  }
 }
 
-std::string LightSourceName(std::uint32_t n) {
+void AppendLightSource(std::string& out, std::uint32_t n) {
   for (const LightSourceText& row : kLightSource) {
-    if (row.code == n) return row.text;
+    if (row.code == n) {
+      out += row.text;
+      return;
+    }
   }
   // Reserved codes read as "other", as metering modes without a name do.
-  return std::end(kLightSource)[-1].text;
+  out += std::end(kLightSource)[-1].text;
 }
 
 }  // namespace
@@ -187,24 +191,28 @@ std::optional<std::pair<std::int64_t, std::int64_t>> CExifReader::RationalAt(std
   return std::make_pair(std::int64_t{numerator}, std::int64_t{denominator});
 }
 
-std::optional<std::string> CExifReader::FormatRational(std::uint32_t dataOffset, RationalForm form,
-                                                       std::uint16_t type) const {
+bool CExifReader::FormatRational(std::uint32_t dataOffset, RationalForm form, std::uint16_t type,
+                                 std::string& out) const {
   const auto rational = RationalAt(dataOffset, type);
-  if (!rational) return std::nullopt;
+  if (!rational) return false;
   const auto [numerator, denominator] = *rational;
-  if (numerator == 0 || denominator == 0) return std::string("0.0");
-  if (form == RationalForm::kOneOver) {
+  if (numerator == 0 || denominator == 0) {
+    out += "0.0";
+  } else if (form == RationalForm::kOneOver) {
     // Widened so that -2^31 / -1 can't trap and a large unsigned quotient prints as itself.
-    return Printf("1/%lld", static_cast<long long>(denominator / numerator));
+    out += "1/";
+    AppendInteger(out, denominator / numerator);
+  } else {
+    AppendFixed(out, static_cast<double>(numerator) / static_cast<double>(denominator), 2);
   }
-  return Printf("%.2f", static_cast<double>(numerator) / static_cast<double>(denominator));
+  return true;
 }
 
-std::optional<std::string> CExifReader::FormatShutterSpeed(std::uint32_t dataOffset, std::uint16_t type) const {
+bool CExifReader::FormatShutterSpeed(std::uint32_t dataOffset, std::uint16_t type, std::string& out) const {
   const auto rational = RationalAt(dataOffset, type);
-  if (!rational) return std::nullopt;
+  if (!rational) return false;
   const auto [numerator, denominator] = *rational;
-  if (denominator == 0) return std::string();
+  if (denominator == 0) return true;
   const double apex = static_cast<double>(numerator) / static_cast<double>(denominator);
 
   // Cameras store the exact time value (1/125 s is 6.97), so a value within a sixth of a stop of a
@@ -212,83 +220,121 @@ std::optional<std::string> CExifReader::FormatShutterSpeed(std::uint32_t dataOff
   const double whole = std::round(apex);
   if (std::fabs(apex - whole) < 1.0 / 6 && whole >= kShutterSpeedFirst &&
       whole < kShutterSpeedFirst + static_cast<int>(std::size(kShutterSpeed))) {
-    return std::string(kShutterSpeed[static_cast<int>(whole) - kShutterSpeedFirst]);
+    out += kShutterSpeed[static_cast<int>(whole) - kShutterSpeedFirst];
+    return true;
   }
-  if (apex < -20 || apex > 30) return Printf("%.2f APEX", apex);  // no camera time; show the number
+  AppendFixed(out, apex, 2);
+  if (apex < -20 || apex > 30) {  // no camera time: show the number alone
+    out += " APEX";
+    return true;
+  }
   const double seconds = std::exp2(-apex);
-  if (seconds < 1) return Printf("%.2f : 1/%.0fsec", apex, 1 / seconds);
-  return Printf(seconds < 10 ? "%.2f : %.1fsec" : "%.2f : %.0fsec", apex, seconds);
+  out += " : ";
+  if (seconds < 1) {
+    out += "1/";
+    AppendFixed(out, 1 / seconds, 0);
+  } else {
+    AppendFixed(out, seconds, seconds < 10 ? 1 : 0);
+  }
+  out += "sec";
+  return true;
 }
 
-std::optional<std::string> CExifReader::FormatZoomRatio(std::uint32_t dataOffset, std::uint16_t type) const {
+bool CExifReader::FormatZoomRatio(std::uint32_t dataOffset, std::uint16_t type, std::string& out) const {
   const auto rational = RationalAt(dataOffset, type);
-  if (!rational) return std::nullopt;
+  if (!rational) return false;
   const auto [numerator, denominator] = *rational;
   // A zero numerator is the standard's "no digital zoom"; a zero denominator has no ratio either.
-  const double ratio = denominator == 0 ? 0.0 : static_cast<double>(numerator) / static_cast<double>(denominator);
-  return Printf("%f", ratio);
+  AppendFixed(out, denominator == 0 ? 0.0 : static_cast<double>(numerator) / static_cast<double>(denominator), 6);
+  return true;
 }
 
-std::optional<std::string> CExifReader::FormatValue(std::uint16_t tag, std::uint16_t type, std::uint32_t /*count*/,
-                                                    std::uint32_t n, std::uint32_t dataOffset) const {
+bool CExifReader::FormatValue(std::uint16_t tag, std::uint16_t type, std::uint32_t /*count*/, std::uint32_t n,
+                              std::uint32_t dataOffset, std::string& out) const {
+  const auto withSuffix = [&](RationalForm form, const char* suffix) {
+    if (!FormatRational(dataOffset, form, type, out)) return false;
+    out += suffix;
+    return true;
+  };
   switch (tag) {
     case 0x011A:  // XResolution
     case 0x011B:  // YResolution
     case 0x829D:  // FNumber
-      return FormatRational(dataOffset, RationalForm::kDecimal, type);
+      return FormatRational(dataOffset, RationalForm::kDecimal, type, out);
     case 0x829A:  // ExposureTime
-      return Suffixed(FormatRational(dataOffset, RationalForm::kOneOver, type), " sec");
+      return withSuffix(RationalForm::kOneOver, " sec");
     case 0x8822:  // ExposureProgram
-      return Row(kExposureProgram, n & 0xFFFF);
+      AppendRow(out, kExposureProgram, n & 0xFFFF);
+      return true;
     case 0x9000:  // ExifVersion
     case 0xA000:  // FlashpixVersion
-      return VersionText(n);
+      AppendVersion(out, n);
+      return true;
     case 0x9101:  // ComponentsConfiguration
-      return ComponentsText(n);
+      AppendComponents(out, n);
+      return true;
     case 0x9102:  // CompressedBitsPerPixel
-      return Suffixed(FormatRational(dataOffset, RationalForm::kDecimal, type), " bit/pel");
+      return withSuffix(RationalForm::kDecimal, " bit/pel");
     case 0x9203:  // BrightnessValue
     case 0x9204:  // ExposureBiasValue
     case 0x9205:  // MaxApertureValue
-      return Suffixed(FormatRational(dataOffset, RationalForm::kDecimal, type), " APEX");
+      return withSuffix(RationalForm::kDecimal, " APEX");
     case 0x9206:  // SubjectDistance
     case 0x920A:  // FocalLength
-      return Suffixed(FormatRational(dataOffset, RationalForm::kDecimal, type), " mm");
+      return withSuffix(RationalForm::kDecimal, " mm");
     case 0x9207:  // MeteringMode
-      return n < std::size(kMeteringMode) ? kMeteringMode[n] : kMeteringOther;
+      out += n < std::size(kMeteringMode) ? kMeteringMode[n] : kMeteringOther;
+      return true;
     case 0x9209:  // Flash: only whether it fired
-      return std::string(kFlash[n & 1]);
+      out += kFlash[n & 1];
+      return true;
     case 0xA001:  // ColorSpace
-      return std::string((n & 0xFFFF) == 1 ? kColorSpaceSrgb : kColorSpaceUncalibrated);
+      out += (n & 0xFFFF) == 1 ? kColorSpaceSrgb : kColorSpaceUncalibrated;
+      return true;
     case 0xA300:  // FileSource
-      return std::string(n == 3 ? kFileSourceCamera : "");
+      if (n == 3) out += kFileSourceCamera;
+      return true;
     case 0xA301:  // SceneType
-      return std::string(n == 1 ? kSceneTypeDirect : "");
+      if (n == 1) out += kSceneTypeDirect;
+      return true;
     case 0xA401:  // CustomRendered
-      return Row(kCustomRendered, n);
+      AppendRow(out, kCustomRendered, n);
+      return true;
     case 0xA402:  // ExposureMode
-      return Row(kExposureMode, n);
+      AppendRow(out, kExposureMode, n);
+      return true;
     case 0xA403:  // WhiteBalance
-      return Row(kWhiteBalance, n);
+      AppendRow(out, kWhiteBalance, n);
+      return true;
     case 0xA405:  // FocalLengthIn35mmFilm
-      return Printf("%f mm", static_cast<double>(n));
+      AppendFixed(out, static_cast<double>(n), 6);
+      out += " mm";
+      return true;
     case 0xA406:  // SceneCaptureType
-      return Row(kSceneCaptureType, n);
+      AppendRow(out, kSceneCaptureType, n);
+      return true;
     case 0xA408:  // Contrast
     case 0xA40A:  // Sharpness
-      return Row(kContrast, n);
+      AppendRow(out, kContrast, n);
+      return true;
     case 0xA409:  // Saturation
-      return Row(kSaturation, n);
+      AppendRow(out, kSaturation, n);
+      return true;
     case 0xA40C:  // SubjectDistanceRange
-      return Row(kSubjectDistanceRange, n);
+      AppendRow(out, kSubjectDistanceRange, n);
+      return true;
     case 0x9201:  // ShutterSpeedValue
-      return FormatShutterSpeed(dataOffset, type);
+      return FormatShutterSpeed(dataOffset, type, out);
     case 0x9208:  // LightSource
-      return LightSourceName(n);
+      AppendLightSource(out, n);
+      return true;
     case 0xA404:  // DigitalZoomRatio
-      return FormatZoomRatio(dataOffset, type);
+      return FormatZoomRatio(dataOffset, type, out);
   }
   // N of a single rational is the offset of its data, which says nothing; show the fraction.
-  if (type == kTypeRational || type == kTypeSRational) return FormatRational(dataOffset, RationalForm::kDecimal, type);
-  return Printf("%d", static_cast<std::int32_t>(n));
+  if (type == kTypeRational || type == kTypeSRational) {
+    return FormatRational(dataOffset, RationalForm::kDecimal, type, out);
+  }
+  AppendInteger(out, static_cast<std::int32_t>(n));
+  return true;
 }

@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using fixture::Tiff;
 
-struct Run {
+struct ToolRun {
   int status;
   std::string out, err;
 };
@@ -38,7 +38,7 @@ class DumpTool : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  Run Dump(const std::string& arguments) const {
+  ToolRun Dump(const std::string& arguments) const {
     const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
     const std::string command =
         std::string("'") + KAMVISTA_DUMP_EXE + "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
@@ -62,16 +62,15 @@ class DumpTool : public ::testing::Test {
 };
 
 TEST_F(DumpTool, PrintsTheListingInUtf8) {
-  const std::string path = Write(u8"写真/表.jpg", {});  // makes sure the folder exists
-  fs::remove(path);
-  Write(u8"写真/表.jpg", Photo());
-  const Run run = Dump("'" + path + "'");
+  fs::create_directories(dir_ / fs::u8path(u8"写真"));
+  const std::string path = Write(u8"写真/表.jpg", Photo());
+  const ToolRun run = Dump("'" + path + "'");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   // The file line names the file as on Windows: the part after the last folder separator.
   EXPECT_EQ(run.out, u8"画像ファイル：             \t\t表.jpg\n"
                      u8"画像タイトル：             \t\t表紙の写真\n"
-                     u8"Exif IFDへのポインタ：     \t\t38\n"
+                     u8"Exif IFDへのポインタ：     \t\t50\n"  // 8 + IFD0 30 + text 12
                      u8"測光方式：                 \t0x05 \t分割測光（Pattern）\n"
                      u8"露出時間：                 \t\t1/60 sec\n");
 }
@@ -79,7 +78,7 @@ TEST_F(DumpTool, PrintsTheListingInUtf8) {
 TEST_F(DumpTool, RawWritesTheReadersBytes) {
   const fixture::Bytes photo = Photo();
   const std::string path = Write("a.jpg", photo);
-  const Run run = Dump("--raw '" + path + "'");
+  const ToolRun run = Dump("--raw '" + path + "'");
   ASSERT_EQ(run.status, 0) << run.err;
   CExifReader reader;
   ASSERT_TRUE(reader.ReadBytes(photo.data(), photo.size(), "C:\\x\\a.jpg"));
@@ -92,7 +91,7 @@ TEST_F(DumpTool, BadPathsAreReportedAndTheOthersStillListed) {
   const std::string good = Write("good.jpg", Photo());
   const std::string jfif = Write("jfif.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1});
   const std::string missing = (dir_ / "missing.jpg").string();
-  const Run run = Dump("'" + jfif + "' '" + missing + "' '" + good + "'");
+  const ToolRun run = Dump("'" + jfif + "' '" + missing + "' '" + good + "'");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out.rfind(u8"画像ファイル：             \t\tgood.jpg\n", 0), 0u) << run.out;
   std::istringstream lines(run.err);
@@ -109,7 +108,7 @@ TEST_F(DumpTool, BadPathsAreReportedAndTheOthersStillListed) {
 TEST_F(DumpTool, FolderListsWhatTheFolderScanTakes) {
   for (const char* name : {"a.jpg", "b.JPG", "c.Jpg", "jpgnotes.txt", "f.txt", "photo.jpeg"}) Write(name, Photo());
   Write("d.gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0});
-  const Run run = Dump("'" + dir_.string() + "'");
+  const ToolRun run = Dump("'" + dir_.string() + "'");
   EXPECT_EQ(run.status, 1) << "d.gif is taken by the scan but is no EXIF JPEG";
   EXPECT_NE(run.err.find("d.gif"), std::string::npos);
   std::string names;
@@ -132,14 +131,14 @@ TEST_F(DumpTool, Usage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
-    const Run run = Dump(c.arguments);
+    const ToolRun run = Dump(c.arguments);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out.find("Usage: kamvista-dump") != std::string::npos, c.usageOnStdout);
     EXPECT_EQ(run.err.find("Usage: kamvista-dump") != std::string::npos, c.usageOnStderr);
   }
   // "--" ends the options: a file may be called "--raw".
   Write("--raw", Photo());
-  const Run run = Dump("-- '" + (dir_ / "--raw").string() + "'");
+  const ToolRun run = Dump("-- '" + (dir_ / "--raw").string() + "'");
   EXPECT_EQ(run.status, 0) << run.err;
 }
 

@@ -134,7 +134,10 @@ TEST(Reader, BigEndianGivesTheSameLinesAsLittleEndian) {
 }
 
 TEST(Reader, HeadMustBeSoiThenExifApp1) {
-  const Bytes good = fixture::JpegWithApp1(Tiff().Ifd0({fixture::Short(kTagOrientation, 1)}));
+  const Bytes good = fixture::JpegWithApp1(Tiff()
+                                               .Ifd0({fixture::Short(kTagOrientation, 1)})
+                                               .Ifd1({fixture::ThumbnailOffset(), fixture::ThumbnailLength(64)})
+                                               .Thumbnail(fixture::FakeJpeg(64)));
   struct Case {
     const char* name;
     Bytes bytes;
@@ -159,6 +162,7 @@ TEST(Reader, HeadMustBeSoiThenExifApp1) {
     SCOPED_TRACE(c.name);
     CExifReader reader;
     ASSERT_TRUE(ReadJpeg(reader, good));  // leaves lines, a width and a thumbnail behind
+    ASSERT_EQ(reader.m_thumbnailLength, 64);
     reader.m_imageWidth = 3072;
     EXPECT_FALSE(ReadJpeg(reader, c.bytes));
     EXPECT_TRUE(reader.m_lines.empty());
