@@ -119,7 +119,8 @@ bool CExifReader::ReadBytes(const std::uint8_t* file, std::size_t size, std::str
 
 bool CExifReader::Parse(const std::uint8_t* file, std::size_t size, const std::string& path) {
   const long wanted = PayloadLengthFromHead(file, size);
-  const bool ok = wanted >= 0 && Finish(file + kHeadSize, std::min(size - kHeadSize, static_cast<std::size_t>(wanted)), path);
+  const bool ok = wanted >= 0 && Finish(file + kHeadSize,
+                                        std::min(size - kHeadSize, static_cast<std::size_t>(wanted)), path);
   m_lines.resize(m_lineCount);
   return ok;
 }
@@ -185,8 +186,9 @@ std::uint16_t CExifReader::Get16(std::uint64_t offset) const {
 
 std::uint32_t CExifReader::Get32(std::uint64_t offset) const {
   const std::uint8_t* p = m_payload + offset;
-  return m_littleEndian ? (std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0])
-                        : (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3]);
+  return m_littleEndian
+             ? (std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0])
+             : (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3]);
 }
 
 void CExifReader::ParseTiffHeader() {
@@ -261,7 +263,8 @@ bool CExifReader::EntryLine(std::uint64_t entry, ExifLine& line, std::uint32_t& 
     if (m_value.find(':') != std::string::npos) {
       // Table texts put ": " between code and meaning; each becomes a column break. A ':' never
       // occurs as a CP932 trail byte, so a plain search is safe.
-      for (std::size_t at = 0; (at = m_value.find(": ", at)) != std::string::npos;) m_value.replace(at, 2, 1, '\t');
+      for (std::size_t at = 0; (at = m_value.find(": ", at)) != std::string::npos;)
+        m_value.replace(at, 2, 1, '\t');
     } else {
       line += '\t';
     }

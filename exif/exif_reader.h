@@ -64,13 +64,14 @@ class CExifReader {
   // payload, which drops the entry.
   bool FormatValue(std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t n,
                    std::uint32_t dataOffset, std::string& out) const;
-  bool FormatRational(std::uint32_t dataOffset, RationalForm form, std::uint16_t type, std::string& out) const;
+  bool FormatRational(std::uint32_t dataOffset, RationalForm form, std::uint16_t type,
+                      std::string& out) const;
   bool FormatShutterSpeed(std::uint32_t dataOffset, std::uint16_t type, std::string& out) const;
   bool FormatZoomRatio(std::uint32_t dataOffset, std::uint16_t type, std::string& out) const;
   // Numerator and denominator of the RATIONAL/SRATIONAL at dataOffset, widened so that signed
   // and unsigned fit; nullopt when its 8 bytes are not all inside the payload.
   std::optional<std::pair<std::int64_t, std::int64_t>> RationalAt(std::uint32_t dataOffset,
-                                                                   std::uint16_t type) const;
+                                                                  std::uint16_t type) const;
 
   std::uint16_t Get16(std::uint64_t offset) const;
   std::uint32_t Get32(std::uint64_t offset) const;
@@ -84,5 +85,5 @@ class CExifReader {
   bool m_littleEndian = false;
   bool m_exifIfdWalked = false;
   std::size_t m_lineCount = 0;  // lines of the read in progress; m_lines may hold spare ones
-  std::string m_value;  // the value text being formatted; kept to reuse its capacity
+  std::string m_value;          // the value text being formatted; kept to reuse its capacity
 };

@@ -6,6 +6,8 @@
 
 // The spaces pad each label to a fixed byte width, and the TABs inside some labels are part of them:
 // the list view splits a line at every TAB, so they move the label's tail into the value column.
+// One row a line, comments aligned by display width.
+// clang-format off
 const TagCatalogueRow TagCatalogue[] = {
     {0x0100, "画像の幅：\t                "},  // ImageWidth
     {0x0101, "画像の高さ：               "},  // ImageLength
@@ -96,6 +98,7 @@ const TagCatalogueRow TagCatalogue[] = {
     {0xA40B, "撮影コンディション：       "},  // DeviceSettingDescription
     {0xA40C, "被写体撮影モード：         "},  // SubjectDistanceRange
 };
+// clang-format on
 
 const std::size_t kTagCatalogueSize = std::size(TagCatalogue);
 
@@ -117,6 +120,7 @@ TagIndex MakeIndex() {
 
 void LookUpLabel(std::uint16_t tag, std::string& line) {
   static const TagIndex index = MakeIndex();
-  const auto it = std::lower_bound(index.begin(), index.end(), tag, [](auto* row, std::uint16_t t) { return row->tag < t; });
+  const auto it = std::lower_bound(index.begin(), index.end(), tag,
+                                   [](auto* row, std::uint16_t t) { return row->tag < t; });
   if (it != index.end() && (*it)->tag == tag) line = (*it)->label;
 }

@@ -96,9 +96,9 @@ const char kSceneTypeDirect[] = "0x01 : 直接撮影された画像";
 
 // Whole APEX time values -5 .. 11 with the shutter speed a camera names them by.
 const char* const kShutterSpeed[] = {
-    "-5 : 30sec",    "-4 : 15sec",    "-3 :  8sec",     "-2 :  4sec",     "-1 :  2sec",    " 0 :  1sec",
-    " 1 : 1/2sec",   " 2 : 1/4sec",   " 3 : 1/8sec",    " 4 : 1/15sec",   " 5 : 1/30sec",  " 6 : 1/60sec",
-    " 7 : 1/125sec", " 8 : 1/250sec", " 9 : 1/500sec",  "10 : 1/1000sec", "11 : 1/2000sec",
+    "-5 : 30sec",    "-4 : 15sec",    "-3 :  8sec",    "-2 :  4sec",     "-1 :  2sec",     " 0 :  1sec",
+    " 1 : 1/2sec",   " 2 : 1/4sec",   " 3 : 1/8sec",   " 4 : 1/15sec",   " 5 : 1/30sec",   " 6 : 1/60sec",
+    " 7 : 1/125sec", " 8 : 1/250sec", " 9 : 1/500sec", "10 : 1/1000sec", "11 : 1/2000sec",
 };
 constexpr int kShutterSpeedFirst = -5;
 
@@ -144,7 +144,8 @@ void AppendInteger(std::string& out, long long value) {
 
 void AppendFixed(std::string& out, double value, int decimals) {
   char digits[400];  // a double's integer part has at most 309 digits
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals).ptr);
+  out.append(digits,
+             std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals).ptr);
 }
 
 void AppendVersion(std::string& out, std::uint32_t n) {
@@ -180,7 +181,7 @@ void AppendLightSource(std::string& out, std::uint32_t n) {
 }  // namespace
 
 std::optional<std::pair<std::int64_t, std::int64_t>> CExifReader::RationalAt(std::uint32_t dataOffset,
-                                                                            std::uint16_t type) const {
+                                                                             std::uint16_t type) const {
   if (!Holds(dataOffset, 8)) return std::nullopt;
   const std::uint32_t numerator = Get32(dataOffset);
   const std::uint32_t denominator = Get32(std::uint64_t{dataOffset} + 4);
@@ -245,7 +246,8 @@ bool CExifReader::FormatZoomRatio(std::uint32_t dataOffset, std::uint16_t type, 
   if (!rational) return false;
   const auto [numerator, denominator] = *rational;
   // A zero numerator is the standard's "no digital zoom"; a zero denominator has no ratio either.
-  AppendFixed(out, denominator == 0 ? 0.0 : static_cast<double>(numerator) / static_cast<double>(denominator), 6);
+  AppendFixed(out, denominator == 0 ? 0.0 : static_cast<double>(numerator) / static_cast<double>(denominator),
+              6);
   return true;
 }
 

@@ -12,9 +12,7 @@
 namespace cp932 {
 
 // Windows' lead-byte ranges for code page 932 (IsDBCSLeadByteEx(932, b)).
-constexpr bool IsLeadByte(unsigned char b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
+constexpr bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // Length in bytes of the character starting at text[i]: 2 for a lead byte with a trail byte after
 // it, else 1. A lead byte at the very end stands alone.

@@ -1,6 +1,5 @@
 // Runs the kamvista-dump program as a user would and checks what it prints and its exit status.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -40,8 +39,8 @@ class DumpTool : public ::testing::Test {
 
   ToolRun Dump(const std::string& arguments) const {
     const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-    const std::string command =
-        std::string("'") + KAMVISTA_DUMP_EXE + "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const std::string command = std::string("'") + KAMVISTA_DUMP_EXE + "' " + arguments + " >'" +
+                                out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
   }
@@ -68,11 +67,12 @@ TEST_F(DumpTool, PrintsTheListingInUtf8) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   // The file line names the file as on Windows: the part after the last folder separator.
-  EXPECT_EQ(run.out, u8"画像ファイル：             \t\t表.jpg\n"
-                     u8"画像タイトル：             \t\t表紙の写真\n"
-                     u8"Exif IFDへのポインタ：     \t\t50\n"  // 8 + IFD0 30 + text 12
-                     u8"測光方式：                 \t0x05 \t分割測光（Pattern）\n"
-                     u8"露出時間：                 \t\t1/60 sec\n");
+  EXPECT_EQ(run.out,
+            u8"画像ファイル：             \t\t表.jpg\n"
+            u8"画像タイトル：             \t\t表紙の写真\n"
+            u8"Exif IFDへのポインタ：     \t\t50\n"  // 8 + IFD0 30 + text 12
+            u8"測光方式：                 \t0x05 \t分割測光（Pattern）\n"
+            u8"露出時間：                 \t\t1/60 sec\n");
 }
 
 TEST_F(DumpTool, RawWritesTheReadersBytes) {
@@ -89,7 +89,8 @@ TEST_F(DumpTool, RawWritesTheReadersBytes) {
 
 TEST_F(DumpTool, BadPathsAreReportedAndTheOthersStillListed) {
   const std::string good = Write("good.jpg", Photo());
-  const std::string jfif = Write("jfif.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1});
+  const std::string jfif =
+      Write("jfif.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1});
   const std::string missing = (dir_ / "missing.jpg").string();
   const ToolRun run = Dump("'" + jfif + "' '" + missing + "' '" + good + "'");
   EXPECT_EQ(run.status, 1);
@@ -106,7 +107,8 @@ TEST_F(DumpTool, BadPathsAreReportedAndTheOthersStillListed) {
 }
 
 TEST_F(DumpTool, FolderListsWhatTheFolderScanTakes) {
-  for (const char* name : {"a.jpg", "b.JPG", "c.Jpg", "jpgnotes.txt", "f.txt", "photo.jpeg"}) Write(name, Photo());
+  for (const char* name : {"a.jpg", "b.JPG", "c.Jpg", "jpgnotes.txt", "f.txt", "photo.jpeg"})
+    Write(name, Photo());
   Write("d.gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0});
   const ToolRun run = Dump("'" + dir_.string() + "'");
   EXPECT_EQ(run.status, 1) << "d.gif is taken by the scan but is no EXIF JPEG";
@@ -122,7 +124,11 @@ TEST_F(DumpTool, FolderListsWhatTheFolderScanTakes) {
 }
 
 TEST_F(DumpTool, Usage) {
-  struct Case { std::string arguments; int status; bool usageOnStdout, usageOnStderr; };
+  struct Case {
+    std::string arguments;
+    int status;
+    bool usageOnStdout, usageOnStderr;
+  };
   const Case cases[] = {
       {"", 2, false, true},
       {"--bogus x.jpg", 2, false, true},

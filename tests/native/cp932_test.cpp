@@ -11,7 +11,10 @@ const std::string kHyo = "\x95\x5C";
 const std::string kSo = "\x83\x5C";
 
 TEST(Cp932, LeadBytesAreWindowsRanges) {
-  struct Case { unsigned char byte; bool lead; };
+  struct Case {
+    unsigned char byte;
+    bool lead;
+  };
   const Case cases[] = {{0x00, false}, {0x5C, false}, {0x7F, false}, {0x80, false}, {0x81, true},
                         {0x9F, true},  {0xA0, false}, {0xB1, false}, {0xDF, false}, {0xE0, true},
                         {0xFC, true},  {0xFD, false}, {0xFF, false}};
@@ -22,21 +25,24 @@ TEST(Cp932, LeadBytesAreWindowsRanges) {
 }
 
 TEST(Cp932, FindNeverStartsInsideADoubleByteCharacter) {
-  struct Case { std::string text, needle; std::size_t from, expected; };
+  struct Case {
+    std::string text, needle;
+    std::size_t from, expected;
+  };
   const std::size_t npos = std::string::npos;
   const Case cases[] = {
-      {"C:" + kHyo + ".jpg", "\\", 0, npos},             // only a trail byte is 5C
-      {kSo + "\\a", "\\", 0, 2},                          // the real backslash after ソ
-      {"\x83" "JPG", "JPG", 0, npos},                     // 'J' is the trail of 83 4A
-      {"\x83" "JJPG", "JPG", 0, 2},                       // the second J starts a character
-      {"abcJPGxJPG", "JPG", 4, 7},                        // from skips the first match
+      {"C:" + kHyo + ".jpg", "\\", 0, npos},  // only a trail byte is 5C
+      {kSo + "\\a", "\\", 0, 2},              // the real backslash after ソ
+      {"\x83JPG", "JPG", 0, npos},            // 'J' is the trail of 83 4A
+      {"\x83JJPG", "JPG", 0, 2},              // the second J starts a character
+      {"abcJPGxJPG", "JPG", 4, 7},            // from skips the first match
       {"JPG", "JPG", 0, 0},
       {"JP", "JPG", 0, npos},
       {"abc", "", 1, 1},
       {"abc", "", 3, 3},
       {"abc", "a", 9, npos},
-      {"\x95", "\x95", 0, 0},                              // a lone lead byte at the end stands alone
-      {kHyo + kHyo, "\x5C\x95", 0, npos},                  // straddling two characters
+      {"\x95", "\x95", 0, 0},              // a lone lead byte at the end stands alone
+      {kHyo + kHyo, "\x5C\x95", 0, npos},  // straddling two characters
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text + " / " + c.needle);
@@ -45,7 +51,9 @@ TEST(Cp932, FindNeverStartsInsideADoubleByteCharacter) {
 }
 
 TEST(Cp932, LastBackslashIsARealOne) {
-  struct Case { std::string path, name; };
+  struct Case {
+    std::string path, name;
+  };
   const Case cases[] = {
       {"C:\\photos\\" + kHyo + ".jpg", kHyo + ".jpg"},
       {"C:\\" + kHyo + "\\a.jpg", "a.jpg"},
@@ -62,21 +70,26 @@ TEST(Cp932, LastBackslashIsARealOne) {
 }
 
 TEST(Cp932, UpperCaseMapsWholeCharacters) {
-  struct Case { std::string in, out; };
+  struct Case {
+    std::string in, out;
+  };
   const Case cases[] = {
       {"c:\\img_0001.jpg", "C:\\IMG_0001.JPG"},
-      {"\x82\x81\x82\x9A", "\x82\x60\x82\x79"},       // full-width a z -> A Z
-      {"\x82\x60\x82\x79", "\x82\x60\x82\x79"},       // already upper
-      {kHyo + "jpg", kHyo + "JPG"},                    // the 5C trail byte is left alone
+      {"\x82\x81\x82\x9A", "\x82\x60\x82\x79"},  // full-width a z -> A Z
+      {"\x82\x60\x82\x79", "\x82\x60\x82\x79"},  // already upper
+      {kHyo + "jpg", kHyo + "JPG"},              // the 5C trail byte is left alone
       {kSo + "abc", kSo + "ABC"},
-      {"\x83\x6A" "pg", "\x83\x6A" "PG"},              // 6A ('j') as a trail byte stays
-      {"\x83\xBF\x83\xD6", "\x83\x9F\x83\xB6"},       // Greek alpha omega
-      {"\x84\x70\x84\x76\x84\x7E\x84\x80\x84\x91",   // Cyrillic a yo n o ya
+      {"\x83\x6Apg", "\x83\x6APG"},                 // 6A ('j') as a trail byte stays
+      {"\x83\xBF\x83\xD6", "\x83\x9F\x83\xB6"},     // Greek alpha omega
+      {"\x84\x70\x84\x76\x84\x7E\x84\x80\x84\x91",  // Cyrillic a yo n o ya
        "\x84\x40\x84\x46\x84\x4E\x84\x4F\x84\x60"},
-      {"\xFA\x40\xEE\xF8", "\x87\x54\x87\x5D"},       // small Roman numerals i, x
-      {"\xB1\xDF\xA0", "\xB1\xDF\xA0"},               // half-width katakana and A0 are single bytes
-      {"\x82\x81" "a\x82", "\x82\x60" "A\x82"},        // a lead byte at the end is kept
-      {"\x81\x40", "\x81\x40"},                        // ideographic space
+      {"\xFA\x40\xEE\xF8", "\x87\x54\x87\x5D"},  // small Roman numerals i, x
+      {"\xB1\xDF\xA0", "\xB1\xDF\xA0"},          // half-width katakana and A0 are single bytes
+      {"\x82\x81"
+       "a\x82",
+       "\x82\x60"
+       "A\x82"},                 // a lead byte at the end is kept
+      {"\x81\x40", "\x81\x40"},  // ideographic space
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);

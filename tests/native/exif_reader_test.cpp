@@ -11,8 +11,8 @@
 
 namespace {
 
-using fixture::Bytes;
 using fixture::ByteOrder;
+using fixture::Bytes;
 using fixture::Entry;
 using fixture::Tiff;
 using testutil::kFileLine;
@@ -51,19 +51,19 @@ class ReaderInBothOrders : public ::testing::TestWithParam<ByteOrder> {
   ByteOrder order() const { return GetParam(); }
 };
 
-INSTANTIATE_TEST_SUITE_P(ByteOrders, ReaderInBothOrders, ::testing::Values(ByteOrder::kIntel, ByteOrder::kMotorola),
+INSTANTIATE_TEST_SUITE_P(ByteOrders, ReaderInBothOrders,
+                         ::testing::Values(ByteOrder::kIntel, ByteOrder::kMotorola),
                          [](const auto& info) { return std::string(testutil::OrderName(info.param)); });
 
 TEST_P(ReaderInBothOrders, WorkedExampleLines) {
-  const auto lines = Lines(Tiff(order())
-                               .Ifd0({fixture::Short(kTagImageWidth, 3072), fixture::Ascii(kTagMake, "ABCDE"),
-                                      fixture::ExifPointer(), fixture::Raw(0x1234, 12, 1, 5)})
-                               .ExifIfd({fixture::Rational(kTagExposureTime, 1, 60),
-                                         fixture::Short(kTagMeteringMode, 5),
-                                         fixture::Undefined(kTagExifVersion, {'0', '2', '2', '0'}),
-                                         fixture::Undefined(kTagComponents, {1, 2, 3, 0}),
-                                         fixture::Short(0x9999, 7)})
-                               .Ifd1({fixture::Long(0x0202, 4890)}));
+  const auto lines =
+      Lines(Tiff(order())
+                .Ifd0({fixture::Short(kTagImageWidth, 3072), fixture::Ascii(kTagMake, "ABCDE"),
+                       fixture::ExifPointer(), fixture::Raw(0x1234, 12, 1, 5)})
+                .ExifIfd({fixture::Rational(kTagExposureTime, 1, 60), fixture::Short(kTagMeteringMode, 5),
+                          fixture::Undefined(kTagExifVersion, {'0', '2', '2', '0'}),
+                          fixture::Undefined(kTagComponents, {1, 2, 3, 0}), fixture::Short(0x9999, 7)})
+                .Ifd1({fixture::Long(0x0202, 4890)}));
   ASSERT_EQ(lines.size(), 11u);
   EXPECT_EQ(lines[0], kFileLine);
   EXPECT_EQ(lines[1], "画像の幅：\t                \t\t3072");
@@ -119,8 +119,9 @@ TEST(Reader, BigEndianGivesTheSameLinesAsLittleEndian) {
   ASSERT_TRUE(ReadJpeg(motorola, fixture::JpegWithApp1(build(ByteOrder::kMotorola))));
   EXPECT_EQ(intel.m_lines.size(), 22u);
   // YCbCrSubSampling 1, 0 reads as one 32-bit number: 1 little-endian, 65536 big-endian.
-  const auto sampling = std::find_if(intel.m_lines.begin(), intel.m_lines.end(),
-                                     [](const std::string& l) { return l.rfind("YCC(Cの間引き率)", 0) == 0; });
+  const auto sampling = std::find_if(intel.m_lines.begin(), intel.m_lines.end(), [](const std::string& l) {
+    return l.rfind("YCC(Cの間引き率)", 0) == 0;
+  });
   ASSERT_NE(sampling, intel.m_lines.end());
   EXPECT_EQ(sampling->substr(sampling->size() - 3), "\t\t1");
   const auto index = sampling - intel.m_lines.begin();
@@ -134,10 +135,11 @@ TEST(Reader, BigEndianGivesTheSameLinesAsLittleEndian) {
 }
 
 TEST(Reader, HeadMustBeSoiThenExifApp1) {
-  const Bytes good = fixture::JpegWithApp1(Tiff()
-                                               .Ifd0({fixture::Short(kTagOrientation, 1)})
-                                               .Ifd1({fixture::ThumbnailOffset(), fixture::ThumbnailLength(64)})
-                                               .Thumbnail(fixture::FakeJpeg(64)));
+  const Bytes good =
+      fixture::JpegWithApp1(Tiff()
+                                .Ifd0({fixture::Short(kTagOrientation, 1)})
+                                .Ifd1({fixture::ThumbnailOffset(), fixture::ThumbnailLength(64)})
+                                .Thumbnail(fixture::FakeJpeg(64)));
   struct Case {
     const char* name;
     Bytes bytes;
@@ -183,7 +185,8 @@ TEST(Reader, IdentifierTailBytesAreNotTested) {
 
 TEST(Reader, HeaderWithoutFortyTwoGivesOnlyTheFileLine) {
   CExifReader reader;
-  EXPECT_TRUE(ReadJpeg(reader, fixture::JpegWithApp1(Tiff().Magic(43).Ifd0({fixture::Short(kTagOrientation, 1)}))));
+  EXPECT_TRUE(
+      ReadJpeg(reader, fixture::JpegWithApp1(Tiff().Magic(43).Ifd0({fixture::Short(kTagOrientation, 1)}))));
   EXPECT_EQ(reader.m_lines, std::vector<std::string>{kFileLine});
 
   // Length 8: no TIFF data at all, only the two bytes after the segment.
@@ -193,11 +196,13 @@ TEST(Reader, HeaderWithoutFortyTwoGivesOnlyTheFileLine) {
 }
 
 TEST(Reader, FileNameIsThePartAfterTheLastRealBackslash) {
-  struct Case { std::string path, name; };
+  struct Case {
+    std::string path, name;
+  };
   const Case cases[] = {
       {"C:\\DCIM\\IMG_0001.JPG", "IMG_0001.JPG"},
       {"IMG_0001.JPG", "IMG_0001.JPG"},
-      {"C:\\写真\\表.jpg", "表.jpg"},   // 表 ends in a 5C byte
+      {"C:\\写真\\表.jpg", "表.jpg"},  // 表 ends in a 5C byte
       {"C:\\表\\ソ.jpg", "ソ.jpg"},
       {"C:\\DCIM\\", ""},
   };
@@ -254,8 +259,10 @@ TEST(Reader, AsciiSmallnessFollowsTheDoubledUnit) {
   };
   const std::size_t at = Find(withText(0).Build(), "TEXT AT");
   ASSERT_NE(at, std::string::npos);
-  EXPECT_EQ(Lines(withText(static_cast<std::uint32_t>(at))).at(1), std::string(kMakeLabel) + "\t\tTEXT AT AN OFFSET");
-  EXPECT_EQ(Lines(withText(static_cast<std::uint32_t>(at + 5))).at(1), std::string(kMakeLabel) + "\t\tAT AN OFFSET");
+  EXPECT_EQ(Lines(withText(static_cast<std::uint32_t>(at))).at(1),
+            std::string(kMakeLabel) + "\t\tTEXT AT AN OFFSET");
+  EXPECT_EQ(Lines(withText(static_cast<std::uint32_t>(at + 5))).at(1),
+            std::string(kMakeLabel) + "\t\tAT AN OFFSET");
 }
 
 TEST_P(ReaderInBothOrders, LargeEntriesShowTheirBytesAsText) {
@@ -268,10 +275,10 @@ TEST_P(ReaderInBothOrders, LargeEntriesShowTheirBytesAsText) {
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[1], "ユーザーコメント：         \t\tASCII");
   // 313 is 00 00 01 39: little-endian the text is "9\x01", big-endian it ends at once.
-  EXPECT_EQ(lines[2], std::string("参照白色点の色度座標値：   \t\t") +
-                          (order() == ByteOrder::kIntel ? "9\x01" : ""));
-  EXPECT_EQ(lines[3], std::string("画像のビット深度：         \t\t") +
-                          (order() == ByteOrder::kIntel ? "\x08" : ""));
+  EXPECT_EQ(lines[2],
+            std::string("参照白色点の色度座標値：   \t\t") + (order() == ByteOrder::kIntel ? "9\x01" : ""));
+  EXPECT_EQ(lines[3],
+            std::string("画像のビット深度：         \t\t") + (order() == ByteOrder::kIntel ? "\x08" : ""));
   EXPECT_EQ(lines[4], "\t");  // a large SSHORT shows nothing
 }
 
@@ -306,9 +313,9 @@ TEST(Reader, RationalEndingExactlyAtThePayloadEndIsRead) {
 }
 
 TEST(Reader, FileShorterThanItsSegmentIsReadAsFarAsItGoes) {
-  const Bytes whole = fixture::JpegWithApp1(Tiff().Ifd0({fixture::Short(kTagOrientation, 1),
-                                                         fixture::Short(kTagOrientation, 2),
-                                                         fixture::Short(kTagOrientation, 3)}));
+  const Bytes whole = fixture::JpegWithApp1(
+      Tiff().Ifd0({fixture::Short(kTagOrientation, 1), fixture::Short(kTagOrientation, 2),
+                   fixture::Short(kTagOrientation, 3)}));
   // Cut inside the third entry: two lines, and nothing read past the end (sanitizers watch this).
   const std::size_t cut = 12 + 8 + 2 + 12 * 2 + 6;
   const Bytes truncated(whole.begin(), whole.begin() + cut);
@@ -323,15 +330,18 @@ TEST(Reader, FileShorterThanItsSegmentIsReadAsFarAsItGoes) {
 
 TEST(Reader, ExifPointerLoopsEnd) {
   // An Exif IFD that points at itself, and one that points back at IFD0.
-  auto self = Lines(Tiff().Ifd0({fixture::ExifPointer()}).ExifIfd({fixture::Short(kTagOrientation, 1),
-                                                                   fixture::ExifPointer()}));
+  auto self = Lines(Tiff()
+                        .Ifd0({fixture::ExifPointer()})
+                        .ExifIfd({fixture::Short(kTagOrientation, 1), fixture::ExifPointer()}));
   EXPECT_EQ(self.size(), 4u);
   Entry toIfd0 = fixture::ExifPointer();
   toIfd0.value = Entry::Value::kIfd0;
   auto back = Lines(Tiff().Ifd0({fixture::Short(kTagOrientation, 2), toIfd0}));
   // IFD0 once as itself and once as the Exif IFD, then the walk stops.
   EXPECT_EQ(back.size(), 5u);
-  auto fromIfd1 = Lines(Tiff().Ifd0({fixture::ExifPointer()}).ExifIfd({fixture::Short(kTagOrientation, 3)})
+  auto fromIfd1 = Lines(Tiff()
+                            .Ifd0({fixture::ExifPointer()})
+                            .ExifIfd({fixture::Short(kTagOrientation, 3)})
                             .Ifd1({fixture::ExifPointer()}));
   EXPECT_EQ(fromIfd1.size(), 4u);
 }
@@ -344,8 +354,9 @@ TEST(Reader, ManyPointersWalkTheExifIfdOnce) {
 
 TEST(Reader, NextIfdOffsetZeroMeansNoIfd1) {
   CExifReader reader;
-  ASSERT_TRUE(ReadJpeg(reader, fixture::JpegWithApp1(
-                                   Tiff().Ifd0({fixture::Short(kTagOrientation, 1)}).Thumbnail(fixture::FakeJpeg(500)))));
+  ASSERT_TRUE(ReadJpeg(
+      reader, fixture::JpegWithApp1(
+                  Tiff().Ifd0({fixture::Short(kTagOrientation, 1)}).Thumbnail(fixture::FakeJpeg(500)))));
   EXPECT_EQ(reader.m_lines.size(), 2u);
   EXPECT_EQ(reader.m_thumbnailLength, 0);
 }
@@ -353,10 +364,11 @@ TEST(Reader, NextIfdOffsetZeroMeansNoIfd1) {
 TEST_P(ReaderInBothOrders, ThumbnailIsCopied) {
   const Bytes thumbnail = fixture::FakeJpeg(4890);
   CExifReader reader;
-  ASSERT_TRUE(ReadJpeg(reader, fixture::JpegWithApp1(Tiff(order())
-                                                         .Ifd0({fixture::Short(kTagOrientation, 1)})
-                                                         .Ifd1({fixture::ThumbnailOffset(), fixture::ThumbnailLength(4890)})
-                                                         .Thumbnail(thumbnail))));
+  ASSERT_TRUE(ReadJpeg(
+      reader, fixture::JpegWithApp1(Tiff(order())
+                                        .Ifd0({fixture::Short(kTagOrientation, 1)})
+                                        .Ifd1({fixture::ThumbnailOffset(), fixture::ThumbnailLength(4890)})
+                                        .Thumbnail(thumbnail))));
   ASSERT_EQ(reader.m_thumbnailLength, 4890);
   EXPECT_TRUE(std::equal(thumbnail.begin(), thumbnail.end(), reader.m_thumbnail));
   ASSERT_EQ(reader.m_lines.size(), 4u);
@@ -380,26 +392,29 @@ TEST(Reader, ThumbnailThatCannotBeHeldIsLeftOut) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CExifReader reader;
-    ASSERT_TRUE(ReadJpeg(reader, fixture::JpegWithApp1(
-                                     Tiff()
-                                         .Ifd1({fixture::ThumbnailOffset(), fixture::ThumbnailLength(c.statedLength)})
-                                         .Thumbnail(fixture::FakeJpeg(c.size)))));
+    ASSERT_TRUE(ReadJpeg(reader, fixture::JpegWithApp1(Tiff()
+                                                           .Ifd1({fixture::ThumbnailOffset(),
+                                                                  fixture::ThumbnailLength(c.statedLength)})
+                                                           .Thumbnail(fixture::FakeJpeg(c.size)))));
     EXPECT_EQ(reader.m_thumbnailLength, c.expected);
     EXPECT_EQ(reader.m_lines.size(), 3u) << "the entries themselves are still listed";
   }
   // A length given as bytes escapes the N limit and would be negative as a signed number.
   CExifReader reader;
-  ASSERT_TRUE(ReadJpeg(reader, fixture::JpegWithApp1(Tiff().Ifd1(
-                                   {fixture::ThumbnailOffset(),
-                                    fixture::RawBytes(0x0202, fixture::kUndefined, 4, {0xFF, 0xFF, 0xFF, 0xFF})}))));
+  ASSERT_TRUE(
+      ReadJpeg(reader, fixture::JpegWithApp1(Tiff().Ifd1(
+                           {fixture::ThumbnailOffset(),
+                            fixture::RawBytes(0x0202, fixture::kUndefined, 4, {0xFF, 0xFF, 0xFF, 0xFF})}))));
   EXPECT_EQ(reader.m_thumbnailLength, 0);
 }
 
 TEST(Reader, StateAcrossReads) {
   CExifReader reader;
-  ASSERT_TRUE(ReadJpeg(reader, fixture::JpegWithApp1(Tiff().Ifd0({fixture::Short(kTagImageWidth, 3072)})
-                                                         .Ifd1({fixture::ThumbnailOffset(), fixture::ThumbnailLength(64)})
-                                                         .Thumbnail(fixture::FakeJpeg(64)))));
+  ASSERT_TRUE(ReadJpeg(
+      reader, fixture::JpegWithApp1(Tiff()
+                                        .Ifd0({fixture::Short(kTagImageWidth, 3072)})
+                                        .Ifd1({fixture::ThumbnailOffset(), fixture::ThumbnailLength(64)})
+                                        .Thumbnail(fixture::FakeJpeg(64)))));
   EXPECT_EQ(reader.m_imageWidth, 3072);
   EXPECT_EQ(reader.m_thumbnailLength, 64);
   // A file without a width keeps the last one; the thumbnail and the lines are replaced.
@@ -408,26 +423,27 @@ TEST(Reader, StateAcrossReads) {
   EXPECT_EQ(reader.m_thumbnailLength, 0);
   EXPECT_EQ(reader.m_lines.size(), 2u);
   // The last width entry wins, PixelXDimension included.
-  ASSERT_TRUE(ReadJpeg(reader, fixture::JpegWithApp1(Tiff().Ifd0({fixture::Short(kTagImageWidth, 3072),
-                                                                  fixture::Long(kTagPixelXDimension, 1600)}))));
+  ASSERT_TRUE(
+      ReadJpeg(reader, fixture::JpegWithApp1(Tiff().Ifd0({fixture::Short(kTagImageWidth, 3072),
+                                                          fixture::Long(kTagPixelXDimension, 1600)}))));
   EXPECT_EQ(reader.m_imageWidth, 1600);
 }
 
 class ReaderOnFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = ::testing::TempDir();
-  }
+  void SetUp() override { dir_ = ::testing::TempDir(); }
   std::string Path(const std::string& name) const { return dir_ + name; }
   std::string dir_;
 };
 
 TEST_F(ReaderOnFiles, ReadMatchesReadBytes) {
-  const Bytes jpeg = fixture::JpegWithApp1(Tiff().Ifd0({fixture::Short(kTagOrientation, 6), fixture::ExifPointer()})
-                                               .ExifIfd({fixture::Rational(kTagExposureTime, 1, 60)})
-                                               .Ifd1({fixture::ThumbnailOffset(), fixture::ThumbnailLength(128)})
-                                               .Thumbnail(fixture::FakeJpeg(128)),
-                                           Bytes(5000, 0x55));
+  const Bytes jpeg =
+      fixture::JpegWithApp1(Tiff()
+                                .Ifd0({fixture::Short(kTagOrientation, 6), fixture::ExifPointer()})
+                                .ExifIfd({fixture::Rational(kTagExposureTime, 1, 60)})
+                                .Ifd1({fixture::ThumbnailOffset(), fixture::ThumbnailLength(128)})
+                                .Thumbnail(fixture::FakeJpeg(128)),
+                            Bytes(5000, 0x55));
   const std::string path = Path("kamvista_read_test.jpg");
   fixture::WriteFile(path, jpeg);
   CExifReader fromFile, fromBytes;

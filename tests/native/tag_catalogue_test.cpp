@@ -22,9 +22,21 @@ TEST(TagCatalogue, LabelsHaveTheirByteWidthsAndTabs) {
     std::size_t width = 27;
     std::size_t tabs = 0;
     switch (row.tag) {
-      case 0x013B: case 0x9202: case 0x9203: case 0x9206: case 0xA214: width = 25; tabs = 1; break;
-      case 0x0100: case 0xA217: case 0xA409: tabs = 1; break;
-      case 0xA004: width = 21; tabs = 3; break;
+      case 0x013B:
+      case 0x9202:
+      case 0x9203:
+      case 0x9206:
+      case 0xA214:
+        width = 25;
+        tabs = 1;
+        break;
+      case 0x0100:
+      case 0xA217:
+      case 0xA409: tabs = 1; break;
+      case 0xA004:
+        width = 21;
+        tabs = 3;
+        break;
     }
     EXPECT_EQ(label.size(), width);
     EXPECT_EQ(static_cast<std::size_t>(std::count(label.begin(), label.end(), '\t')), tabs);
@@ -35,7 +47,10 @@ TEST(TagCatalogue, LabelsHaveTheirByteWidthsAndTabs) {
 }
 
 TEST(TagCatalogue, LookUp) {
-  struct Case { std::uint16_t tag; std::string label; };
+  struct Case {
+    std::uint16_t tag;
+    std::string label;
+  };
   const Case cases[] = {
       // 画像の幅： in CP932, a TAB, sixteen spaces
       {256, "\x89\xE6\x91\x9C\x82\xCC\x95\x9D\x81\x46\t                "},
