@@ -1,0 +1,164 @@
+// libFuzzer target over CExifReader::ReadBytes. The sanitizers catch reads outside the payload and
+// undefined arithmetic; the checks below catch results that are wrong without touching bad memory: a
+// thumbnail that is not the file's own bytes, a listing longer than the payload can hold, and output
+// that depends on what the reader object read before.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "exif/exif_reader.h"
+#include "tests/fixture/exif_builder.h"
+
+#define KAMVISTA_REQUIRE(condition)                                                           \
+  do {                                                                                        \
+    if (!(condition)) {                                                                       \
+      std::fprintf(stderr, "broken invariant: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
+      std::abort();                                                                           \
+    }                                                                                         \
+  } while (0)
+
+namespace {
+
+// The reader's literal, compiled with the same execution charset, so the bytes agree.
+const char kFileLineLabel[] = "画像ファイル：             \t\t";
+const char kPath[] = "C:\\photos\\DSC00001.JPG";
+const char kFileName[] = "DSC00001.JPG";
+constexpr std::size_t kHeadSize = 12;
+constexpr std::size_t kEntrySize = 12;
+// Above any label plus any formatted number or table text; the rest of a line can only be text copied
+// from the payload.
+constexpr std::size_t kLongestFixedText = 256;
+
+// What the first 12 bytes alone say about a read, worked out apart from the reader.
+struct Head {
+  ExifReadFailure failure = ExifReadFailure::kNone;
+  std::size_t payloadSize = 0;
+};
+
+Head Inspect(const std::uint8_t* data, std::size_t size) {
+  Head head;
+  if (size < kHeadSize) {
+    head.failure = ExifReadFailure::kTooShort;
+  } else if (data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF || data[3] != 0xE1 ||
+             std::memcmp(data + 6, "Exif", 4) != 0) {
+    head.failure = ExifReadFailure::kNotExif;
+  } else if (data[4] * 256u + data[5] < 8) {
+    head.failure = ExifReadFailure::kSegmentLength;
+  } else {
+    const std::size_t segmentPayload = data[4] * 256u + data[5] - 6u;
+    head.payloadSize = std::min(size - kHeadSize, segmentPayload);
+  }
+  return head;
+}
+
+struct Result {
+  bool ok = false;
+  ExifReadFailure failure = ExifReadFailure::kNone;
+  std::vector<std::string> lines;
+  std::int32_t thumbnailLength = 0;
+  std::int32_t thumbnailOffset = 0;
+  std::vector<std::uint8_t> thumbnail;
+
+  bool operator==(const Result& o) const {
+    return ok == o.ok && failure == o.failure && lines == o.lines && thumbnailLength == o.thumbnailLength &&
+           thumbnailOffset == o.thumbnailOffset && thumbnail == o.thumbnail;
+  }
+};
+
+Result Read(CExifReader& reader, const std::uint8_t* data, std::size_t size) {
+  Result r;
+  r.ok = reader.ReadBytes(data, size, kPath);
+  r.failure = reader.m_failure;
+  r.lines = reader.m_lines;
+  r.thumbnailLength = reader.m_thumbnailLength;
+  r.thumbnailOffset = reader.m_thumbnailOffset;
+  if (r.thumbnailLength > 0 &&
+      static_cast<std::size_t>(r.thumbnailLength) <= CExifReader::kThumbnailCapacity) {
+    r.thumbnail.assign(reader.m_thumbnail, reader.m_thumbnail + r.thumbnailLength);
+  }
+  return r;
+}
+
+void CheckAgainstInput(const Result& r, const std::uint8_t* data, std::size_t size) {
+  const Head head = Inspect(data, size);
+  KAMVISTA_REQUIRE(r.failure == head.failure);
+  KAMVISTA_REQUIRE(r.ok == (head.failure == ExifReadFailure::kNone));
+  if (!r.ok) {
+    KAMVISTA_REQUIRE(r.lines.empty());
+    KAMVISTA_REQUIRE(r.thumbnailLength == 0);
+    return;
+  }
+
+  KAMVISTA_REQUIRE(!r.lines.empty());
+  KAMVISTA_REQUIRE(r.lines[0] == std::string(kFileLineLabel) + kFileName);
+  // IFD0, one Exif IFD and IFD1 are walked, each at most once, and each entry takes 12 payload bytes.
+  KAMVISTA_REQUIRE(r.lines.size() <= 1 + 3 * (head.payloadSize / kEntrySize));
+  for (const std::string& line : r.lines)
+    KAMVISTA_REQUIRE(line.size() <= kLongestFixedText + head.payloadSize);
+
+  KAMVISTA_REQUIRE(r.thumbnailLength >= 0);
+  KAMVISTA_REQUIRE(static_cast<std::size_t>(r.thumbnailLength) <= CExifReader::kThumbnailCapacity);
+  if (r.thumbnailLength > 0) {
+    // The thumbnail is a copy of payload bytes, wholly inside the segment and the input.
+    KAMVISTA_REQUIRE(r.thumbnailOffset >= 0);
+    const std::size_t offset = static_cast<std::size_t>(r.thumbnailOffset);
+    const std::size_t length = static_cast<std::size_t>(r.thumbnailLength);
+    KAMVISTA_REQUIRE(offset + length <= head.payloadSize);
+    KAMVISTA_REQUIRE(std::memcmp(r.thumbnail.data(), data + kHeadSize + offset, length) == 0);
+  }
+}
+
+// A busy photo read between inputs: more and longer lines than most inputs, and a thumbnail, so that
+// whatever a read leaves behind in the reader has a chance to show in the next one.
+fixture::Bytes BusyPhoto() {
+  using namespace fixture;
+  std::vector<Entry> ifd0 = {Ascii(0x010F, std::string(300, 'M')), Ascii(0x0110, "KV-1000"),
+                             Long(0x0100, 4000), Rational(0x011A, 72, 1), ExifPointer()};
+  std::vector<Entry> exif = {Rational(0x829A, 1, 125),
+                             SRational(0x9201, 6970, 1000),
+                             RawBytes(0x9000, kUndefined, 4, {'0', '2', '3', '0'}),
+                             Undefined(0x9286, Bytes(2000, 'c')),
+                             Rational(0xA404, 3, 2),
+                             Short(0x9208, 0x0A)};
+  for (std::uint16_t tag = 0xC000; tag < 0xC040; ++tag) exif.push_back(Long(tag, tag));
+  return JpegWithApp1(Tiff(ByteOrder::kIntel)
+                          .Ifd0(ifd0)
+                          .ExifIfd(exif)
+                          .Ifd1({Short(0x0103, 6), ThumbnailOffset(), ThumbnailLength(3000)})
+                          .Thumbnail(FakeJpeg(3000)));
+}
+
+struct Fixed {
+  fixture::Bytes busy = BusyPhoto();
+  Result busyResult;
+  Fixed() {
+    CExifReader reader;
+    busyResult = Read(reader, busy.data(), busy.size());
+    CheckAgainstInput(busyResult, busy.data(), busy.size());
+    // Not a photo whose reading proves anything unless it has a thumbnail and many lines.
+    KAMVISTA_REQUIRE(busyResult.thumbnailLength == 3000 && busyResult.lines.size() > 70);
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Fixed fixed;
+
+  // Each input gets a reader of its own, so that a finding reproduces from its file alone.
+  auto reader = std::make_unique<CExifReader>();
+  const Result first = Read(*reader, data, size);
+  CheckAgainstInput(first, data, size);
+  KAMVISTA_REQUIRE(Read(*reader, data, size) == first);
+
+  // A reused reader lists the busy photo after the input, and the input after the busy photo, as a
+  // new reader does.
+  KAMVISTA_REQUIRE(Read(*reader, fixed.busy.data(), fixed.busy.size()) == fixed.busyResult);
+  KAMVISTA_REQUIRE(Read(*reader, data, size) == first);
+  return 0;
+}
