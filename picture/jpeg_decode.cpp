@@ -1,0 +1,143 @@
+#include "picture/jpeg_decode.h"
+
+#include <jpeglib.h>
+
+#include <csetjmp>
+
+#include "picture/memory_source.h"
+
+#ifndef JCS_EXTENSIONS
+#error "libjpeg-turbo is needed: rows are asked for in BGR order"
+#endif
+
+namespace picture {
+namespace {
+
+// The library's fatal errors leave through a long jump back to Run: the library is C and is not
+// built to let an exception pass through it.
+struct ErrorTrap {
+  jpeg_error_mgr mgr;  // first member: the library sees only this part
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void JpegErrorExit(j_common_ptr cinfo) {
+  std::longjmp(reinterpret_cast<ErrorTrap*>(cinfo->err)->jump, 1);
+}
+
+struct Input {
+  const std::uint8_t* data;
+  std::size_t length;
+  std::FILE* file;  // null for memory input
+};
+
+// CMYK from the library, converted to BGR. Photoshop stores the inks inverted (255 is no ink) and
+// says so with its Adobe marker; without the marker the values are the inks themselves.
+void CmykRowToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool inverted) {
+  const auto light = [inverted](JSAMPLE ink) { return inverted ? unsigned{ink} : 255u - ink; };
+  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+    const unsigned white = light(cmyk[3]);
+    bgr[0] = static_cast<std::uint8_t>((light(cmyk[2]) * white + 127) / 255);
+    bgr[1] = static_cast<std::uint8_t>((light(cmyk[1]) * white + 127) / 255);
+    bgr[2] = static_cast<std::uint8_t>((light(cmyk[0]) * white + 127) / 255);
+  }
+}
+
+// The long jump lands here, so this function owns nothing with a destructor: all it allocates
+// belongs to the decompression object's pools, which its caller destroys.
+bool Run(jpeg_decompress_struct* cinfo, ErrorTrap* trap, const Input* input, int n, PixelTarget* target) {
+  if (setjmp(trap->jump)) return false;
+
+  jpeg_create_decompress(cinfo);
+  if (input->file) {
+    jpeg_stdio_src(cinfo, input->file);
+  } else {
+    UseMemorySource(cinfo, input->data, input->length);
+  }
+  jpeg_read_header(cinfo, TRUE);
+
+  cinfo->scale_num = 1;
+  cinfo->scale_denom = static_cast<unsigned>(ReductionFor(n));
+  cinfo->dct_method = JDCT_IFAST;
+  cinfo->do_fancy_upsampling = FALSE;
+  bool cmyk = false;
+  switch (cinfo->jpeg_color_space) {
+    case JCS_GRAYSCALE:
+    case JCS_YCbCr:
+    case JCS_RGB: cinfo->out_color_space = JCS_EXT_BGR; break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+      cinfo->out_color_space = JCS_CMYK;
+      cmyk = true;
+      break;
+    default: return false;  // components of unknown meaning: nothing to show them as
+  }
+  jpeg_start_decompress(cinfo);
+
+  const JDIMENSION width = cinfo->output_width;
+  const JDIMENSION height = cinfo->output_height;
+  const std::size_t stride = StrideOf(static_cast<int>(width));
+  std::uint8_t* const pixels = target->Allocate(static_cast<int>(width), static_cast<int>(height), stride);
+  if (pixels == nullptr) return false;
+
+  // The picture's top row is the last one in memory.
+  auto rowAddress = [&](JDIMENSION y) { return pixels + stride * (height - 1 - y); };
+  if (cmyk) {
+    JSAMPARRAY buffer =
+        (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, width * 4, 1);
+    const bool inverted = cinfo->saw_Adobe_marker;
+    while (cinfo->output_scanline < height) {
+      const JDIMENSION y = cinfo->output_scanline;
+      if (jpeg_read_scanlines(cinfo, buffer, 1) != 1) return false;
+      CmykRowToBgr(buffer[0], rowAddress(y), width, inverted);
+    }
+  } else {
+    // Rows go straight into the target, several per call as the library produces them together.
+    constexpr JDIMENSION kRowsPerCall = 16;
+    JSAMPROW rows[kRowsPerCall];
+    while (cinfo->output_scanline < height) {
+      const JDIMENSION first = cinfo->output_scanline;
+      const JDIMENSION count = height - first < kRowsPerCall ? height - first : kRowsPerCall;
+      for (JDIMENSION i = 0; i < count; ++i) rows[i] = rowAddress(first + i);
+      if (jpeg_read_scanlines(cinfo, rows, count) == 0) return false;
+    }
+  }
+  jpeg_finish_decompress(cinfo);
+  return true;
+}
+
+bool Decode(const Input& input, int n, PixelTarget& target) {
+  ErrorTrap trap;
+  // Zeroed, so that destroying it is safe at whatever point the creation stopped.
+  jpeg_decompress_struct cinfo{};
+  cinfo.err = jpeg_std_error(&trap.mgr);
+  trap.mgr.error_exit = JpegErrorExit;
+  struct Destroyer {
+    jpeg_decompress_struct* cinfo;
+    ~Destroyer() { jpeg_destroy_decompress(cinfo); }
+  } destroyer{&cinfo};
+  return Run(&cinfo, &trap, &input, n, &target);
+}
+
+}  // namespace
+
+int ReductionFor(int n) {
+  if (n >= 8) return 8;
+  if (n >= 4) return 4;
+  if (n >= 2) return 2;
+  return 1;
+}
+
+PixelSize ReducedSize(int width, int height, int n) {
+  const int f = ReductionFor(n);
+  return {(width + f - 1) / f, (height + f - 1) / f};
+}
+
+bool DecodeJpegMemory(const std::uint8_t* data, std::size_t length, int n, PixelTarget& target) {
+  return Decode({data, length, nullptr}, n, target);
+}
+
+bool DecodeJpegFile(std::FILE* file, int n, PixelTarget& target) {
+  return Decode({nullptr, 0, file}, n, target);
+}
+
+}  // namespace picture

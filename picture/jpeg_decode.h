@@ -1,0 +1,49 @@
+// JPEG decoding into a caller's 24-bit bottom-up BGR pixel memory: the layout of a Windows DIB
+// section, so that the Win32 holder decodes straight into its bitmap and the tests can decode into a
+// plain buffer. No Windows header here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace picture {
+
+// Bytes per row of a 24-bit DIB: three a pixel, rounded up to a multiple of four.
+constexpr std::size_t StrideOf(int width) {
+  return (3 * static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
+}
+
+// The reduction asked of the library for a request n: the largest power of two not above n, so 1, 2,
+// 4 or 8. A request below 1 is taken as 1 and one above 8 as 8.
+int ReductionFor(int n);
+
+struct PixelSize {
+  int width;
+  int height;
+};
+
+// Size of a width x height picture decoded at request n: each side divided by the reduction,
+// rounded up, as the library does it.
+PixelSize ReducedSize(int width, int height, int n);
+
+// Where the decoded rows go.
+class PixelTarget {
+ public:
+  // Called once, when the output size is known. Returns the first byte of `height` rows of `stride`
+  // bytes (the picture's bottom row first), or nullptr to give the decode up.
+  virtual std::uint8_t* Allocate(int width, int height, std::size_t stride) = 0;
+
+ protected:
+  ~PixelTarget() = default;
+};
+
+// Decode with the library's quick settings (fast integer DCT, plain upsampling) at request n. Grey
+// pictures come out as grey BGR; CMYK and YCCK pictures are converted to BGR. False when the data
+// can't be decoded or the target gives up; the target's memory may then hold part of a picture, and
+// nothing else is left behind. Data that ends early still decodes: the missing part is filled in.
+bool DecodeJpegMemory(const std::uint8_t* data, std::size_t length, int n, PixelTarget& target);
+// The same from a file opened for binary reading; the file stays open.
+bool DecodeJpegFile(std::FILE* file, int n, PixelTarget& target);
+
+}  // namespace picture

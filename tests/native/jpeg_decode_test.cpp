@@ -1,0 +1,244 @@
+#include "picture/jpeg_decode.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/fixture/jpeg_writer.h"
+
+namespace {
+
+using fixture::Bytes;
+using fixture::JpegColour;
+using fixture::JpegPicture;
+using picture::DecodeJpegFile;
+using picture::DecodeJpegMemory;
+
+// Takes the pixel memory from the heap at its exact size, so that the sanitizers see any write past
+// it, and remembers what the decoder asked for.
+class BufferTarget : public picture::PixelTarget {
+ public:
+  std::uint8_t* Allocate(int width, int height, std::size_t stride) override {
+    ++calls;
+    this->width = width;
+    this->height = height;
+    this->stride = stride;
+    if (refuse) return nullptr;
+    pixels.assign(stride * static_cast<std::size_t>(height), 0xAB);
+    return pixels.data();
+  }
+  // Blue, green, red of the pixel at (x, y) counted from the picture's top-left.
+  const std::uint8_t* At(int x, int y) const {
+    return &pixels[stride * static_cast<std::size_t>(height - 1 - y) + 3 * static_cast<std::size_t>(x)];
+  }
+  int calls = 0;
+  int width = 0, height = 0;
+  std::size_t stride = 0;
+  bool refuse = false;
+  std::vector<std::uint8_t> pixels;
+};
+
+// Four quadrants: red top-left, green top-right, blue bottom-left, white bottom-right.
+JpegPicture Quadrants(int width, int height) {
+  JpegPicture p;
+  p.width = width;
+  p.height = height;
+  p.quality = 100;
+  p.pixel = [width, height](int x, int y, std::uint8_t* rgb) {
+    const bool right = x >= width / 2, bottom = y >= height / 2;
+    rgb[0] = (!bottom && !right) || (bottom && right) ? 255 : 0;
+    rgb[1] = (!bottom && right) || (bottom && right) ? 255 : 0;
+    rgb[2] = bottom ? 255 : 0;
+  };
+  return p;
+}
+
+void ExpectColour(const std::uint8_t* bgr, int blue, int green, int red) {
+  const int tolerance = 12;  // quality 100 with the fast DCT stays this close away from the edges
+  EXPECT_NEAR(bgr[0], blue, tolerance);
+  EXPECT_NEAR(bgr[1], green, tolerance);
+  EXPECT_NEAR(bgr[2], red, tolerance);
+}
+
+TEST(JpegDecode, StridesAndReductions) {
+  const std::pair<int, std::size_t> strides[] = {{1, 4},  {2, 8},     {3, 12},   {4, 12},
+                                                 {5, 16}, {160, 480}, {161, 484}};
+  for (auto [width, stride] : strides) EXPECT_EQ(picture::StrideOf(width), stride) << width;
+
+  const int reductions[] = {1, 1, 2, 2, 4, 4, 4, 4, 8, 8};  // for n = 0 .. 9
+  for (int n = 0; n <= 9; ++n) EXPECT_EQ(picture::ReductionFor(n), reductions[n]) << n;
+  EXPECT_EQ(picture::ReductionFor(-5), 1);
+}
+
+TEST(JpegDecode, ReducedSizeIsWhatTheLibraryDelivers) {
+  const Bytes jpeg = fixture::EncodeJpeg(Quadrants(161, 121));
+  struct Case {
+    int n, width, height;
+  };
+  const Case cases[] = {{1, 161, 121}, {2, 81, 61}, {3, 81, 61}, {4, 41, 31},
+                        {5, 41, 31},   {7, 41, 31}, {8, 21, 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    const auto size = picture::ReducedSize(161, 121, c.n);
+    EXPECT_EQ(size.width, c.width);
+    EXPECT_EQ(size.height, c.height);
+    BufferTarget target;
+    ASSERT_TRUE(DecodeJpegMemory(jpeg.data(), jpeg.size(), c.n, target));
+    EXPECT_EQ(target.width, c.width);
+    EXPECT_EQ(target.height, c.height);
+    EXPECT_EQ(target.stride, picture::StrideOf(c.width));
+  }
+}
+
+TEST(JpegDecode, RowsAreBottomUpAndBlueFirst) {
+  const Bytes jpeg = fixture::EncodeJpeg(Quadrants(160, 120));
+  BufferTarget target;
+  ASSERT_TRUE(DecodeJpegMemory(jpeg.data(), jpeg.size(), 1, target));
+  ASSERT_EQ(target.width, 160);
+  ASSERT_EQ(target.height, 120);
+  // The first bytes in memory are the picture's bottom-left pixel: blue.
+  ExpectColour(target.pixels.data(), 255, 0, 0);
+  ExpectColour(target.At(0, 0), 0, 0, 255);    // red
+  ExpectColour(target.At(159, 0), 0, 255, 0);  // green
+  ExpectColour(target.At(159, 119), 255, 255, 255);
+  // The last row in memory is the picture's top row.
+  ExpectColour(&target.pixels[target.stride * 119], 0, 0, 255);
+}
+
+TEST(JpegDecode, ColourModelsBecomeBgr) {
+  const auto orange = [](int, int, std::uint8_t* c) { c[0] = 255, c[1] = 128, c[2] = 0; };
+  const auto greyRamp = [](int x, int, std::uint8_t* c) { c[0] = static_cast<std::uint8_t>(x * 16); };
+  // 0% cyan, 50% magenta, 100% yellow, no black: red 255, green 128, blue 0.
+  const auto orangeInk = [](int, int, std::uint8_t* c) { c[0] = 0, c[1] = 128, c[2] = 255, c[3] = 0; };
+  struct Case {
+    const char* name;
+    JpegColour colour;
+    std::function<void(int, int, std::uint8_t*)> pixel;
+    int blue, green, red;  // expected at x = 8
+  };
+  const Case cases[] = {
+      {"RGB", JpegColour::kRgb, orange, 0, 128, 255},
+      {"grey", JpegColour::kGrey, greyRamp, 128, 128, 128},
+      {"CMYK", JpegColour::kCmyk, orangeInk, 0, 127, 255},
+      {"YCCK", JpegColour::kYcck, orangeInk, 0, 127, 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JpegPicture p;
+    p.colour = c.colour;
+    p.quality = 100;
+    p.pixel = c.pixel;
+    const Bytes jpeg = fixture::EncodeJpeg(p);
+    BufferTarget target;
+    ASSERT_TRUE(DecodeJpegMemory(jpeg.data(), jpeg.size(), 1, target));
+    ASSERT_EQ(target.width, 16);
+    ExpectColour(target.At(8, 8), c.blue, c.green, c.red);
+    if (c.colour == JpegColour::kGrey) {
+      for (int x = 0; x < 16; ++x) {
+        const std::uint8_t* px = target.At(x, 3);
+        EXPECT_TRUE(px[0] == px[1] && px[1] == px[2]) << x;
+      }
+    }
+  }
+}
+
+TEST(JpegDecode, ProgressiveAndReducedDecodeWork) {
+  JpegPicture p = Quadrants(64, 48);
+  p.progressive = true;
+  const Bytes jpeg = fixture::EncodeJpeg(p);
+  BufferTarget target;
+  ASSERT_TRUE(DecodeJpegMemory(jpeg.data(), jpeg.size(), 2, target));
+  EXPECT_EQ(target.width, 32);
+  ExpectColour(target.At(4, 4), 0, 0, 255);
+  ExpectColour(target.At(4, 20), 255, 0, 0);
+}
+
+TEST(JpegDecode, DataThatCannotBeDecoded) {
+  const Bytes good = fixture::EncodeJpeg(Quadrants(32, 32));
+  // SOI, then an APP1 whose length runs far past the data: the end-of-image marker comes before any
+  // image data. The data sits in a heap block of its exact size, so a read past it is caught.
+  const Bytes longMarker = {0xFF, 0xD8, 0xFF, 0xE1, 0xFF, 0xFF, 'E', 'x', 'i', 'f', 0, 0};
+  Bytes garbage(200);
+  for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<std::uint8_t>(i * 31);
+  const Bytes headerOnly(good.begin(), good.begin() + 20);
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"empty", {}},
+      {"not a JPEG", garbage},
+      {"marker length past the end", longMarker},
+      {"ends inside the headers", headerOnly},
+      {"SOI only", {0xFF, 0xD8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto exact = std::make_unique<std::uint8_t[]>(c.bytes.size() + 1);
+    std::copy(c.bytes.begin(), c.bytes.end(), exact.get());
+    BufferTarget target;
+    EXPECT_FALSE(DecodeJpegMemory(exact.get(), c.bytes.size(), 1, target));
+    EXPECT_EQ(target.calls, 0);
+  }
+}
+
+TEST(JpegDecode, ShortDataStillDecodes) {
+  const Bytes good = fixture::EncodeJpeg(Quadrants(64, 64));
+  const Bytes noEndMarker(good.begin(), good.end() - 2);
+  // Cut halfway into the entropy-coded data, after the start-of-scan marker.
+  const Bytes sos = {0xFF, 0xDA};
+  const auto scan = std::search(good.begin(), good.end(), sos.begin(), sos.end());
+  ASSERT_NE(scan, good.end());
+  const Bytes half(good.begin(), scan + (good.end() - scan) / 2);
+  for (const Bytes* bytes : {&noEndMarker, &half}) {
+    auto exact = std::make_unique<std::uint8_t[]>(bytes->size());
+    std::copy(bytes->begin(), bytes->end(), exact.get());
+    BufferTarget target;
+    EXPECT_TRUE(DecodeJpegMemory(exact.get(), bytes->size(), 1, target));
+    EXPECT_EQ(target.width, 64);
+    ExpectColour(target.At(2, 2), 0, 0, 255);  // the top rows arrived
+  }
+}
+
+TEST(JpegDecode, TargetThatGivesUpEndsTheDecode) {
+  const Bytes jpeg = fixture::EncodeJpeg(Quadrants(32, 16));
+  BufferTarget target;
+  target.refuse = true;
+  EXPECT_FALSE(DecodeJpegMemory(jpeg.data(), jpeg.size(), 1, target));
+  EXPECT_EQ(target.calls, 1);
+  EXPECT_EQ(target.width, 32);
+}
+
+TEST(JpegDecode, FromFile) {
+  const std::string path = ::testing::TempDir() + "kamvista_decode_test.jpg";
+  const Bytes good = fixture::EncodeJpeg(Quadrants(40, 30));
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    bool decodes;
+  };
+  const Case cases[] = {
+      {"whole", good, true},
+      {"cut short", Bytes(good.begin(), good.begin() + good.size() * 2 / 3), true},
+      {"empty", {}, false},
+      {"not a JPEG", Bytes(100, 0x42), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture::WriteFile(path, c.bytes);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    BufferTarget target;
+    EXPECT_EQ(DecodeJpegFile(file, 1, target), c.decodes);
+    EXPECT_EQ(target.height, c.decodes ? 30 : 0);
+    std::fclose(file);
+  }
+  std::remove(path.c_str());
+}
+
+}  // namespace
