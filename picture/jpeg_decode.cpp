@@ -1,8 +1,9 @@
 #include "picture/jpeg_decode.h"
 
-#include <jpeglib.h>
-
 #include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
 
 #include "picture/memory_source.h"
 

@@ -3,11 +3,12 @@
 // rather than the decode.
 #pragma once
 
-#include <jpeglib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+// After <cstdio>: jpeglib.h uses FILE and size_t without declaring them.
+#include <jpeglib.h>
 
 namespace picture {
 

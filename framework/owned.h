@@ -1,0 +1,73 @@
+// One small owner per kind of Win32 handle: each frees its handle exactly once and can't be copied.
+#pragma once
+
+#include <windows.h>
+
+#include <utility>
+
+template <class H, void (*Free)(H)>
+class Owned {
+ public:
+  explicit Owned(H h = nullptr) : h_(h) {}
+  ~Owned() { Reset(); }
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  Owned(Owned&& other) noexcept : h_(other.Release()) {}
+  Owned& operator=(Owned&& other) noexcept {
+    if (this != &other) Reset(other.Release());
+    return *this;
+  }
+
+  H Get() const { return h_; }
+  explicit operator bool() const { return h_ != nullptr; }
+  H Release() { return std::exchange(h_, nullptr); }
+  void Reset(H h = nullptr) {
+    if (h_) Free(h_);
+    h_ = h;
+  }
+
+ private:
+  H h_;
+};
+
+inline void FreeGdiObject(HGDIOBJ h) { DeleteObject(h); }
+inline void FreeBitmap(HBITMAP h) { DeleteObject(h); }
+inline void FreeBrush(HBRUSH h) { DeleteObject(h); }
+inline void FreeMemoryDc(HDC h) { DeleteDC(h); }
+inline void FreeHandle(HANDLE h) { CloseHandle(h); }
+
+using OwnedBitmap = Owned<HBITMAP, FreeBitmap>;
+using OwnedBrush = Owned<HBRUSH, FreeBrush>;
+using OwnedMemoryDc = Owned<HDC, FreeMemoryDc>;
+using OwnedHandle = Owned<HANDLE, FreeHandle>;
+
+// A window's DC from GetDC, given back with ReleaseDC.
+class WindowDc {
+ public:
+  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  ~WindowDc() {
+    if (dc_) ReleaseDC(window_, dc_);
+  }
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+  HDC Get() const { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
+// An object selected into a DC; the object it displaced goes back in when this ends.
+class SelectedObject {
+ public:
+  SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
+  ~SelectedObject() {
+    if (previous_ && previous_ != HGDI_ERROR) SelectObject(dc_, previous_);
+  }
+  SelectedObject(const SelectedObject&) = delete;
+  SelectedObject& operator=(const SelectedObject&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ previous_;
+};

@@ -1,0 +1,17 @@
+// How a picture is fitted into an area with its aspect ratio kept. Pure arithmetic, no window.
+#pragma once
+
+namespace picture {
+
+struct Fit {
+  bool byHeight;  // the area is relatively wider: full height, margins left and right
+  int x, y;       // where the picture goes, relative to the area's top-left
+  int width, height;
+  int margin;  // on each side, left/right or above/below
+};
+
+// The picture (pictureWidth x pictureHeight, both above 0) scaled into areaWidth x areaHeight. The
+// scaled side is truncated and the margin is half of what is left over, rounded down.
+Fit FitInto(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight);
+
+}  // namespace picture
