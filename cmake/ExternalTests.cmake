@@ -28,3 +28,36 @@ foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
   add_test(NAME windows.${arch}.dump_tool_is_${format}
            COMMAND sh -c "${arch}-w64-mingw32-objdump -f '${folder}/tools/kamvista-dump.exe' | grep -q 'file format ${format}'")
 endforeach()
+
+# The x86_64 programs also run, under Wine (scripts/wine-run; scripts/test provides the display and
+# makes the prefix first). The i686 ones cannot: these machines run no 32-bit code.
+set(KAMVISTA_WINE_RUN ${PROJECT_SOURCE_DIR}/scripts/wine-run)
+foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
+  string(REPLACE "=" ";" parts "${build}")
+  list(GET parts 0 arch)
+  list(GET parts 1 folder)
+  if(NOT arch STREQUAL "x86_64")
+    continue()
+  endif()
+
+  # Every suite added with kamvista_add_windows_test (cmake/WindowsTests.cmake) is in the manifest.
+  set(manifest ${folder}/windows_tests.txt)
+  if(NOT EXISTS ${manifest})
+    message(FATAL_ERROR "${manifest} is missing: build ${folder} first (scripts/test does)")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifest})
+  file(STRINGS ${manifest} programs)
+  if(NOT programs)
+    message(FATAL_ERROR "${manifest} lists no test program")
+  endif()
+  foreach(program IN LISTS programs)
+    get_filename_component(name ${program} NAME_WE)
+    add_test(NAME windows.${arch}.${name} COMMAND ${KAMVISTA_WINE_RUN} ${program})
+    set_tests_properties(windows.${arch}.${name} PROPERTIES TIMEOUT 300)
+  endforeach()
+
+  add_test(NAME windows.${arch}.dump_matches_native
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/dump_matches_native.sh ${KAMVISTA_WINE_RUN}
+                   ${folder}/tools/kamvista-dump.exe $<TARGET_FILE:kamvista-dump> ${CMAKE_BINARY_DIR}/samples)
+  set_tests_properties(windows.${arch}.dump_matches_native PROPERTIES TIMEOUT 300)
+endforeach()
