@@ -1,7 +1,7 @@
 # Tests whose programs come from the project's other builds (sanitizer, fuzzer, Windows cross builds).
 # scripts/test builds those first and passes their locations, so one ctest run reports everything.
 set(KAMVISTA_SANITIZED_TESTS "" CACHE FILEPATH "Unit-test binary built with ASan and UBSan")
-set(KAMVISTA_FUZZ_SMOKE "" CACHE FILEPATH "Script that runs the fuzzer briefly")
+set(KAMVISTA_FUZZ_SMOKE "" CACHE FILEPATH "The fuzzing script, run briefly as a smoke test")
 set(KAMVISTA_WINDOWS_BUILDS "" CACHE STRING "Windows build folders, arch=folder;arch=folder")
 
 if(KAMVISTA_SANITIZED_TESTS)
@@ -11,7 +11,7 @@ if(KAMVISTA_SANITIZED_TESTS)
 endif()
 
 if(KAMVISTA_FUZZ_SMOKE)
-  add_test(NAME fuzz.exif_reader_smoke COMMAND ${KAMVISTA_FUZZ_SMOKE})
+  add_test(NAME fuzz.exif_reader_smoke COMMAND ${KAMVISTA_FUZZ_SMOKE} 30)
 endif()
 
 # A cross build that stopped compiling or linking fails scripts/test before ctest; these check that
