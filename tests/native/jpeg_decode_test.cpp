@@ -16,6 +16,7 @@ namespace {
 using fixture::Bytes;
 using fixture::JpegColour;
 using fixture::JpegPicture;
+using fixture::Quadrants;
 using picture::DecodeJpegFile;
 using picture::DecodeJpegMemory;
 
@@ -42,21 +43,6 @@ class BufferTarget : public picture::PixelTarget {
   bool refuse = false;
   std::vector<std::uint8_t> pixels;
 };
-
-// Four quadrants: red top-left, green top-right, blue bottom-left, white bottom-right.
-JpegPicture Quadrants(int width, int height) {
-  JpegPicture p;
-  p.width = width;
-  p.height = height;
-  p.quality = 100;
-  p.pixel = [width, height](int x, int y, std::uint8_t* rgb) {
-    const bool right = x >= width / 2, bottom = y >= height / 2;
-    rgb[0] = (!bottom && !right) || (bottom && right) ? 255 : 0;
-    rgb[1] = (!bottom && right) || (bottom && right) ? 255 : 0;
-    rgb[2] = bottom ? 255 : 0;
-  };
-  return p;
-}
 
 void ExpectColour(const std::uint8_t* bgr, int blue, int green, int red) {
   const int tolerance = 12;  // quality 100 with the fast DCT stays this close away from the edges
