@@ -60,4 +60,9 @@ foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
            COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/dump_matches_native.sh ${KAMVISTA_WINE_RUN}
                    ${folder}/tools/kamvista-dump.exe $<TARGET_FILE:kamvista-dump> ${CMAKE_BINARY_DIR}/samples)
   set_tests_properties(windows.${arch}.dump_matches_native PROPERTIES TIMEOUT 300)
+
+  add_test(NAME windows.${arch}.gdi_balance
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/gdi_balance.sh ${KAMVISTA_WINE_RUN}
+                   ${folder}/tests/windows/gdi_balance.exe)
+  set_tests_properties(windows.${arch}.gdi_balance PROPERTIES TIMEOUT 300)
 endforeach()
