@@ -27,6 +27,53 @@ unsigned UpperDoubleByte(unsigned char lead, unsigned char trail) {
   return 0;
 }
 
+// Position of a character in the run of trail bytes 40-7E, 80-FC that every lead byte has.
+unsigned TrailIndex(unsigned char trail) { return trail < 0x80 ? trail - 0x40u : trail - 0x41u; }
+unsigned char TrailAt(unsigned index) {
+  return static_cast<unsigned char>(index < 63 ? 0x40 + index : 0x41 + index);
+}
+
+// Code page 932 encodes some characters twice or three times. The system upper-cases through
+// Unicode, so a character comes back in the one encoding Windows writes for it: the NEC-selected
+// IBM extensions (ED/EE) as IBM extensions (FA-FC), and NEC row 13 and IBM symbols that JIS X 0208
+// also has as their JIS codes. Returns the encoding to write, or 0 to keep the character's own.
+unsigned CanonicalDoubleByte(unsigned char lead, unsigned char trail) {
+  if (lead == 0xED || (lead == 0xEE && trail <= 0xEC)) {
+    // The 360 NEC-selected kanji are the IBM extension kanji in the same order, from FA 5C.
+    const unsigned index = (lead - 0xEDu) * 188 + TrailIndex(trail) + TrailIndex(0x5C);
+    return (0xFAu + index / 188) << 8 | TrailAt(index % 188);
+  }
+  if (lead == 0xEE) {
+    if (trail >= 0xEF && trail <= 0xF8) return 0xFA40u + (trail - 0xEF);  // small Roman numerals
+    if (trail == 0xF9) return 0x81CA;                                     // not sign
+    if (trail >= 0xFA) return 0xFA55u + (trail - 0xFA);                   // broken bar, quotes
+  }
+  if (lead == 0x87) {
+    switch (trail) {
+      case 0x90: return 0x81E0;  // nearly equal
+      case 0x91: return 0x81DF;  // identical
+      case 0x92: return 0x81E7;  // integral
+      case 0x95: return 0x81E3;  // square root
+      case 0x96: return 0x81DB;  // up tack
+      case 0x97: return 0x81DA;  // angle
+      case 0x9A: return 0x81E6;  // because
+      case 0x9B: return 0x81BF;  // intersection
+      case 0x9C: return 0x81BE;  // union
+    }
+  }
+  if (lead == 0xFA) {
+    if (trail >= 0x4A && trail <= 0x53) return 0x8754u + (trail - 0x4A);  // Roman numerals I..X
+    switch (trail) {
+      case 0x54: return 0x81CA;  // not sign
+      case 0x58: return 0x878A;  // parenthesised kabushiki
+      case 0x59: return 0x8782;  // numero
+      case 0x5A: return 0x8784;  // telephone
+      case 0x5B: return 0x81E6;  // because
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::size_t Find(std::string_view text, std::string_view needle, std::size_t from) {
@@ -56,9 +103,12 @@ std::string UpperCase(std::string_view text) {
   for (std::size_t i = 0; i < out.size();) {
     const auto b = static_cast<unsigned char>(out[i]);
     if (CharLength(out, i) == 2) {
-      if (const unsigned upper = UpperDoubleByte(b, static_cast<unsigned char>(out[i + 1]))) {
-        out[i] = static_cast<char>(upper >> 8);
-        out[i + 1] = static_cast<char>(upper & 0xFF);
+      const auto trail = static_cast<unsigned char>(out[i + 1]);
+      unsigned replacement = UpperDoubleByte(b, trail);
+      if (replacement == 0) replacement = CanonicalDoubleByte(b, trail);
+      if (replacement != 0) {
+        out[i] = static_cast<char>(replacement >> 8);
+        out[i + 1] = static_cast<char>(replacement & 0xFF);
       }
       i += 2;
     } else {

@@ -36,7 +36,9 @@ std::string_view AfterLastBackslash(std::string_view text);
 
 // Upper-cases as CharUpperA does under code page 932: ASCII a-z, and the double-byte letters that
 // have an upper-case form (full-width Latin, Greek, Cyrillic, small Roman numerals) mapped as whole
-// characters. Every other byte, half-width katakana included, is kept.
+// characters. Like the system, which goes through Unicode, it also writes a character that code page
+// 932 encodes twice in its preferred encoding. Every other byte, half-width katakana included, is
+// kept.
 std::string UpperCase(std::string_view text);
 
 }  // namespace cp932

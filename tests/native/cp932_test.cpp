@@ -90,6 +90,11 @@ TEST(Cp932, UpperCaseMapsWholeCharacters) {
        "\x82\x60"
        "A\x82"},                 // a lead byte at the end is kept
       {"\x81\x40", "\x81\x40"},  // ideographic space
+      // Characters with two encodings come back in the one Windows writes.
+      {"\xED\x40\xED\xFC\xEE\xEC", "\xFA\x5C\xFB\x5B\xFC\x4B"},  // NEC-selected kanji -> IBM
+      {"\xEE\xF9\xEE\xFA\xFA\x54", "\x81\xCA\xFA\x55\x81\xCA"},  // not sign, broken bar
+      {"\x87\x90\x87\x9C\xFA\x5B", "\x81\xE0\x81\xBE\x81\xE6"},  // NEC row 13 -> JIS
+      {"\xFA\x4A\xFA\x58", "\x87\x54\x87\x8A"},                  // IBM -> NEC row 13
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
