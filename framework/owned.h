@@ -35,11 +35,13 @@ inline void FreeBitmap(HBITMAP h) { DeleteObject(h); }
 inline void FreeBrush(HBRUSH h) { DeleteObject(h); }
 inline void FreeMemoryDc(HDC h) { DeleteDC(h); }
 inline void FreeHandle(HANDLE h) { CloseHandle(h); }
+inline void FreeKey(HKEY h) { RegCloseKey(h); }
 
 using OwnedBitmap = Owned<HBITMAP, FreeBitmap>;
 using OwnedBrush = Owned<HBRUSH, FreeBrush>;
 using OwnedMemoryDc = Owned<HDC, FreeMemoryDc>;
 using OwnedHandle = Owned<HANDLE, FreeHandle>;
+using OwnedKey = Owned<HKEY, FreeKey>;
 
 // A window's DC from GetDC, given back with ReleaseDC.
 class WindowDc {

@@ -1,0 +1,75 @@
+#include "framework/app.h"
+
+#include "framework/dialog.h"
+#include "text/cp932.h"
+
+namespace {
+
+App* g_currentApp = nullptr;
+
+std::string ExecutablePath() {
+  // MAX_PATH is the ANSI functions' limit anyway; a longer path comes back cut, still terminated.
+  char path[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  return std::string(path, length < MAX_PATH ? length : MAX_PATH - 1);
+}
+
+}  // namespace
+
+std::string AppNameFromPath(std::string_view path) {
+  const std::string_view file = cp932::AfterLastBackslash(path);
+  // '.' is never a trail byte, but walking by characters keeps this correct without that argument.
+  std::size_t lastDot = std::string_view::npos;
+  for (std::size_t i = 0; i < file.size(); i += cp932::CharLength(file, i)) {
+    if (file[i] == '.') lastDot = i;
+  }
+  return std::string(file.substr(0, lastDot));
+}
+
+App::App() : m_instance(GetModuleHandleA(nullptr)), m_appName(AppNameFromPath(ExecutablePath())) {
+  g_currentApp = this;
+}
+
+App::~App() {
+  if (g_currentApp == this) g_currentApp = nullptr;
+}
+
+App* App::Current() { return g_currentApp; }
+
+int App::Run(HINSTANCE instance) {
+  m_instance = instance;
+  if (!InitInstance()) return 0;
+  MSG msg = {};
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+void App::SetRegistryKey(const std::string& registryKey) { m_profile = Profile(registryKey, m_appName); }
+
+int App::GetProfileInt(const std::string& section, const std::string& entry, int defaultValue) const {
+  return m_profile.GetInt(section, entry, defaultValue);
+}
+
+bool App::WriteProfileInt(const std::string& section, const std::string& entry, int value) const {
+  return m_profile.WriteInt(section, entry, value);
+}
+
+HINSTANCE ResourceInstance() {
+  const App* app = App::Current();
+  return app ? app->m_instance : GetModuleHandleA(nullptr);
+}
+
+HWND DefaultOwnerWindow() {
+  const App* app = App::Current();
+  if (app && app->m_mainDialog && app->m_mainDialog->m_window) return app->m_mainDialog->m_window;
+  return GetActiveWindow();
+}
+
+int AppMessageBox(const std::string& text, UINT type) {
+  const App* app = App::Current();
+  const std::string caption = app ? app->m_appName : AppNameFromPath(ExecutablePath());
+  return MessageBoxA(DefaultOwnerWindow(), text.c_str(), caption.c_str(), type);
+}

@@ -1,0 +1,141 @@
+#include "framework/dialog.h"
+
+#include "framework/app.h"
+#include "framework/exceptions.h"
+
+Dialog::Dialog(UINT templateId, HWND parent) : m_templateId(templateId), m_parent(parent) {}
+
+Dialog::~Dialog() {
+  // A modeless window can outlive a caller's plans; it must not call back into a dead object.
+  if (m_window) {
+    const HWND window = m_window;
+    SetWindowLongPtrA(window, DWLP_USER, 0);
+    m_window = nullptr;
+    DestroyWindow(window);
+  }
+}
+
+HWND Dialog::OwnerForNewWindow() const {
+  const HWND owner = m_parent ? m_parent : DefaultOwnerWindow();
+  return owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+}
+
+INT_PTR Dialog::DoModal() {
+  m_modal = true;
+  const INT_PTR result = DialogBoxParamA(ResourceInstance(), MAKEINTRESOURCEA(m_templateId),
+                                         OwnerForNewWindow(), DialogProc, reinterpret_cast<LPARAM>(this));
+  m_modal = false;
+  return result;
+}
+
+bool Dialog::Create() {
+  m_modal = false;
+  return CreateDialogParamA(ResourceInstance(), MAKEINTRESOURCEA(m_templateId), OwnerForNewWindow(),
+                            DialogProc, reinterpret_cast<LPARAM>(this)) != nullptr;
+}
+
+void Dialog::UpdateData(bool saveAndValidate) {
+  DataExchange exchange(m_window, saveAndValidate);
+  DoDataExchange(exchange);
+}
+
+void Dialog::EndDialog(INT_PTR result) {
+  if (!m_window) return;
+  if (m_modal) {
+    ::EndDialog(m_window, result);
+  } else {
+    DestroyWindow(m_window);
+  }
+}
+
+INT_PTR Dialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: return OnInitDialog();
+    case WM_COMMAND: return OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_SYSCOMMAND: return OnSysCommand(static_cast<UINT>(wParam), lParam);
+    case WM_DESTROY: OnDestroy(); return FALSE;  // the dialog manager's own clean-up still runs
+  }
+  return FALSE;
+}
+
+BOOL Dialog::OnInitDialog() {
+  UpdateData(false);
+  return TRUE;
+}
+
+bool Dialog::OnCommand(int id, int, HWND) {
+  switch (id) {
+    case IDOK: OnOK(); return true;
+    case IDCANCEL: OnCancel(); return true;
+  }
+  return false;
+}
+
+bool Dialog::OnSysCommand(UINT, LPARAM) { return false; }
+
+void Dialog::OnOK() {
+  UpdateData(true);
+  EndDialog(IDOK);
+}
+
+void Dialog::OnCancel() { EndDialog(IDCANCEL); }
+
+// A dialog that did not place itself while initialising sits over its owner, or in the middle of
+// the work area when it has none, as users expect of a box that pops up.
+void Dialog::CentreIfNotPlaced(const RECT& before) {
+  RECT now;
+  GetWindowRect(m_window, &now);
+  if (!EqualRect(&now, &before)) return;
+  RECT area;
+  const HWND owner = GetWindow(m_window, GW_OWNER);
+  if (owner && IsWindowVisible(owner) && !IsIconic(owner)) {
+    GetWindowRect(owner, &area);
+  } else {
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  }
+  const int width = now.right - now.left;
+  const int height = now.bottom - now.top;
+  const int x = area.left + (area.right - area.left - width) / 2;
+  const int y = area.top + (area.bottom - area.top - height) / 2;
+  SetWindowPos(m_window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+INT_PTR Dialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_INITDIALOG) return HandleMessage(message, wParam, lParam);
+  RECT before;
+  GetWindowRect(m_window, &before);
+  const INT_PTR result = HandleMessage(message, wParam, lParam);
+  if (m_window) CentreIfNotPlaced(before);
+  return result;
+}
+
+INT_PTR CALLBACK Dialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Dialog* self = nullptr;
+  if (message == WM_INITDIALOG) {
+    self = reinterpret_cast<Dialog*>(lParam);
+    self->m_window = window;
+    SetWindowLongPtrA(window, DWLP_USER, lParam);
+  } else {
+    self = reinterpret_cast<Dialog*>(GetWindowLongPtrA(window, DWLP_USER));
+  }
+  // Messages before WM_INITDIALOG (the font, the frame) need nothing of ours.
+  if (!self) return FALSE;
+
+  INT_PTR result = FALSE;
+  try {
+    result = self->Dispatch(message, wParam, lParam);
+  } catch (const FrameworkException& e) {
+    try {
+      e.Report();
+    } catch (...) {
+    }
+  } catch (...) {
+    // Nothing may unwind through USER32's frames; with no way to say more, the message counts as
+    // unhandled and the dialog manager's default applies.
+  }
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrA(window, DWLP_USER, 0);
+    self->m_window = nullptr;
+  }
+  return result;
+}

@@ -1,0 +1,15 @@
+// The viewer's one persistent setting, ExpandPicture, between the registry and g_expandPicture.
+// CAppSettings holds nothing itself: make one where the setting is read or written.
+#pragma once
+
+// Non-zero: the enlarged picture window opens for every photo shown. 0 until the main dialog loads
+// the setting; written back from the dialog's check box when the dialog goes away.
+extern int g_expandPicture;
+
+class CAppSettings {
+ public:
+  // Registry to g_expandPicture; 0 when there is no stored value or it can't be read.
+  void Load();
+  // g_expandPicture to the registry; a failed write goes unnoticed, as the setting is a convenience.
+  void Save();
+};

@@ -1,0 +1,25 @@
+#include "viewer/viewer_app.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "res/resource.h"
+#include "viewer/viewer_dlg.h"
+
+const char kViewerRegistryKey[] = "アプリケーション ウィザードで生成されたローカル アプリケーション";
+
+bool CViewerApp::InitInstance() {
+  // The main dialog's list view is a common control.
+  InitCommonControls();
+  App::InitInstance();
+  SetRegistryKey(kViewerRegistryKey);
+
+  CViewerDlg dialog;
+  m_mainDialog = &dialog;
+  dialog.DoModal();
+  m_mainDialog = nullptr;
+  return false;
+}
+
+CAboutDlg::CAboutDlg() : Dialog(IDD_ABOUTBOX) {}
