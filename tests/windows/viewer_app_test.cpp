@@ -515,6 +515,30 @@ TEST(AppName, IsTheExecutableFileName) {
   EXPECT_EQ(App::Current(), &app);
 }
 
+// The exit code is InitInstance's verdict: 0 when it ends the program, else WM_QUIT's.
+TEST(AppRun, ExitCodes) {
+  struct QuitsWith : App {
+    explicit QuitsWith(std::optional<int> code) : m_code(code) {}
+    bool InitInstance() override {
+      if (m_code) PostQuitMessage(*m_code);
+      return m_code.has_value();
+    }
+    std::optional<int> m_code;
+  };
+  for (std::optional<int> code : {std::optional<int>(), std::optional<int>(3), std::optional<int>(0)}) {
+    QuitsWith app(code);
+    EXPECT_EQ(app.Run(GetModuleHandleA(nullptr)), code.value_or(0));
+  }
+}
+
+// A template that is not there: no window, no crash, and the caller learns of it.
+TEST(DialogCreation, MissingTemplateFails) {
+  Dialog missing(4321);
+  EXPECT_EQ(missing.DoModal(), -1);
+  EXPECT_FALSE(missing.Create());
+  EXPECT_EQ(missing.m_window, nullptr);
+}
+
 class ProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -554,6 +578,7 @@ TEST_F(ProfileTest, ValuesThatAreNoDwordGiveTheDefault) {
   app.SetRegistryKey(kViewerRegistryKey);
   const char text[] = "1";
   const BYTE shortBinary[2] = {1, 0};
+  const BYTE fourBinary[4] = {1, 0, 0, 0};
   const BYTE longBinary[8] = {1, 0, 0, 0, 0, 0, 0, 0};
   struct Case {
     const char* what;
@@ -564,6 +589,7 @@ TEST_F(ProfileTest, ValuesThatAreNoDwordGiveTheDefault) {
   const Case cases[] = {
       {"string", REG_SZ, text, sizeof text},
       {"two bytes", REG_BINARY, shortBinary, sizeof shortBinary},
+      {"four bytes, not a DWORD", REG_BINARY, fourBinary, sizeof fourBinary},
       {"eight bytes", REG_BINARY, longBinary, sizeof longBinary},
   };
   for (const Case& c : cases) {
