@@ -188,9 +188,7 @@ void BM_OursFile(benchmark::State& state, const std::string* path, int n) {
   auto out = TouchedBuffer(size);
   BufferTarget target(out.get(), size);
   for (auto _ : state) {
-    std::FILE* file = std::fopen(path->c_str(), "rb");
-    const bool decoded = file != nullptr && picture::DecodeJpegFile(file, n, target);
-    if (file != nullptr) std::fclose(file);
+    const bool decoded = picture::DecodeJpegFile(path->c_str(), n, target);
     if (!decoded) {
       state.SkipWithError("DecodeJpegFile failed");
       break;
@@ -284,7 +282,7 @@ int PeakChild(const std::string& mode, int n, const std::string& path) {
   if (mode == "ours_memory") {
     decoded = picture::DecodeJpegMemory(photo.data(), photo.size(), n, target);
   } else if (mode == "ours_file") {
-    decoded = picture::DecodeJpegFile(file, n, target);
+    decoded = picture::DecodeJpegFile(path.c_str(), n, target);
   } else if (mode == "turbojpeg") {
     decoded = TurboDecode(turbo, photo.data(), photo.size(), n, out.get());
   }
@@ -476,10 +474,7 @@ void PrintPairedTables(const fixture::Bytes& photo, const std::string& path, int
     PrintPaired(
         n, pairs,
         [&] {
-          std::FILE* file = std::fopen(path.c_str(), "rb");
-          const bool decoded = file != nullptr && picture::DecodeJpegFile(file, n, target);
-          if (file != nullptr) std::fclose(file);
-          return decoded;
+          return picture::DecodeJpegFile(path.c_str(), n, target);
         },
         [&] {
           std::size_t length = 0;

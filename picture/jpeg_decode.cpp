@@ -2,6 +2,8 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <memory>
+#include <new>
 
 #include <jpeglib.h>
 
@@ -137,8 +139,19 @@ bool DecodeJpegMemory(const std::uint8_t* data, std::size_t length, int n, Pixel
   return Decode({data, length, nullptr}, n, target);
 }
 
-bool DecodeJpegFile(std::FILE* file, int n, PixelTarget& target) {
-  return Decode({nullptr, 0, file}, n, target);
+bool DecodeJpegFile(const char* path, int n, PixelTarget& target) {
+  struct Closer {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  std::unique_ptr<std::FILE, Closer> file(std::fopen(path, "rb"));
+  if (!file) return false;
+  // The library's stdio source asks for 4 KiB at a time; a larger stream buffer turns a photo's
+  // hundreds of small reads into a few dozen, which on a 3 MB file is most of the gap to decoding
+  // from memory.
+  constexpr std::size_t kStreamBuffer = 64 * 1024;
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kStreamBuffer]);
+  if (buffer) std::setvbuf(file.get(), buffer.get(), _IOFBF, kStreamBuffer);
+  return Decode({nullptr, 0, file.get()}, n, target);
 }
 
 }  // namespace picture

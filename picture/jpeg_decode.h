@@ -43,7 +43,8 @@ class PixelTarget {
 // can't be decoded or the target gives up; the target's memory may then hold part of a picture, and
 // nothing else is left behind. Data that ends early still decodes: the missing part is filled in.
 bool DecodeJpegMemory(const std::uint8_t* data, std::size_t length, int n, PixelTarget& target);
-// The same from a file opened for binary reading; the file stays open.
-bool DecodeJpegFile(std::FILE* file, int n, PixelTarget& target);
+// The same from the file at `path` (code page 932 on Windows), read through the C runtime. False
+// also when the file can't be opened; the file is closed again in every case.
+bool DecodeJpegFile(const char* path, int n, PixelTarget& target);
 
 }  // namespace picture

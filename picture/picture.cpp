@@ -1,8 +1,5 @@
 #include "picture/picture.h"
 
-#include <cstdio>
-#include <memory>
-
 #include "picture/jpeg_decode.h"
 
 namespace {
@@ -23,10 +20,6 @@ class DibTarget : public picture::PixelTarget {
     return bitmap ? static_cast<std::uint8_t*>(bits) : nullptr;
   }
   OwnedBitmap bitmap;
-};
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
 }  // namespace
@@ -52,8 +45,5 @@ bool CPicture::DecodeMemory(const std::uint8_t* data, int length, int scaleDenom
 }
 
 bool CPicture::DecodeFile(std::string path, int scaleDenom) {
-  m_bitmap.Reset();
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return false;
-  return Decode([&](DibTarget& target) { return picture::DecodeJpegFile(file.get(), scaleDenom, target); });
+  return Decode([&](DibTarget& target) { return picture::DecodeJpegFile(path.c_str(), scaleDenom, target); });
 }

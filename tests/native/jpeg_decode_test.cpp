@@ -217,14 +217,14 @@ TEST(JpegDecode, FromFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fixture::WriteFile(path, c.bytes);
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(file, nullptr);
     BufferTarget target;
-    EXPECT_EQ(DecodeJpegFile(file, 1, target), c.decodes);
+    EXPECT_EQ(DecodeJpegFile(path.c_str(), 1, target), c.decodes);
     EXPECT_EQ(target.height, c.decodes ? 30 : 0);
-    std::fclose(file);
   }
   std::remove(path.c_str());
+  BufferTarget target;
+  EXPECT_FALSE(DecodeJpegFile(path.c_str(), 1, target)) << "no such file";
+  EXPECT_EQ(target.calls, 0);
 }
 
 }  // namespace
