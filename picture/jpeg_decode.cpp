@@ -27,6 +27,8 @@ struct ErrorTrap {
   std::longjmp(reinterpret_cast<ErrorTrap*>(cinfo->err)->jump, 1);
 }
 
+constexpr long kMaxFrameMemory = 256L * 1024 * 1024;
+
 struct Input {
   const std::uint8_t* data;
   std::size_t length;
@@ -51,6 +53,11 @@ bool Run(jpeg_decompress_struct* cinfo, ErrorTrap* trap, const Input* input, int
   if (setjmp(trap->jump)) return false;
 
   jpeg_create_decompress(cinfo);
+  // Progressive and multi-scan pictures hold every coefficient of the frame while they decode. The
+  // frame size is file data: a 1 KB file can declare 30000 x 30000 and make the library fill 2.6 GB
+  // for half a minute. Past this budget the library gives up at once (it has no disk backing);
+  // 256 MiB still holds a progressive photo of about 85 megapixels.
+  cinfo->mem->max_memory_to_use = kMaxFrameMemory;
   if (input->file) {
     jpeg_stdio_src(cinfo, input->file);
   } else {

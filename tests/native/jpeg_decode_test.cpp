@@ -191,6 +191,29 @@ TEST(JpegDecode, ShortDataStillDecodes) {
   }
 }
 
+// The frame size in the header is file data: a progressive file that declares a huge frame must be
+// refused, not make the library fill gigabytes of coefficients from a kilobyte of input.
+TEST(JpegDecode, HugeDeclaredProgressiveFrameIsRefused) {
+  JpegPicture p = Quadrants(64, 48);
+  p.progressive = true;
+  Bytes jpeg = fixture::EncodeJpeg(p);
+  const Bytes sof2 = {0xFF, 0xC2};
+  const auto frame = std::search(jpeg.begin(), jpeg.end(), sof2.begin(), sof2.end());
+  ASSERT_NE(frame, jpeg.end());
+  // Marker, length (2), precision (1), then height and width, big-endian: 30000 x 30000.
+  frame[5] = 0x75, frame[6] = 0x30, frame[7] = 0x75, frame[8] = 0x30;
+  BufferTarget target;
+  EXPECT_FALSE(DecodeJpegMemory(jpeg.data(), jpeg.size(), 8, target));
+
+  // A real progressive picture of a few megapixels still decodes.
+  p = Quadrants(2400, 1600);
+  p.progressive = true;
+  p.quality = 50;
+  jpeg = fixture::EncodeJpeg(p);
+  EXPECT_TRUE(DecodeJpegMemory(jpeg.data(), jpeg.size(), 8, target));
+  EXPECT_EQ(target.width, 300);
+}
+
 TEST(JpegDecode, TargetThatGivesUpEndsTheDecode) {
   const Bytes jpeg = fixture::EncodeJpeg(Quadrants(32, 16));
   BufferTarget target;
