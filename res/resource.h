@@ -6,6 +6,15 @@
 #define IDD_KAMVISTA_DIALOG 102
 #define IDR_MAINFRAME 128
 
+// The main dialog's controls.
+#define IDC_ENLARGE 1000
+#define IDC_TAGLIST 1001
+#define IDC_COPY 1002
+#define IDC_DROPAREA 1003
+#define IDC_NEXT 1004
+#define IDC_PREV 1005
+#define IDC_CLIPEDIT 1006
+#define IDC_COUNTER 1007
 #define IDC_EXPANDSTART 1008
 
 // The about entry on the main dialog's system menu. System commands keep their low four bits for

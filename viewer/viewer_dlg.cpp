@@ -1,15 +1,50 @@
 #include "viewer/viewer_dlg.h"
 
+#include <cstdio>
 #include <string>
 
+#include <shellapi.h>
+
 #include "framework/app.h"
+#include "picture/fit_draw.h"
 #include "res/resource.h"
 #include "viewer/app_settings.h"
 #include "viewer/viewer_app.h"
+#include "viewer/viewer_messages.h"
 
-CViewerDlg::CViewerDlg(HWND parent) : Dialog(IDD_KAMVISTA_DIALOG, parent) {}
+CViewerDlg* g_pViewerDlg = nullptr;
 
-void CViewerDlg::DoDataExchange(DataExchange& exchange) { exchange.Check(IDC_EXPANDSTART, m_expandPicture); }
+CViewerDlg::CViewerDlg(HWND parent) : Dialog(IDD_KAMVISTA_DIALOG, parent) {
+  m_icon = LoadIconA(ResourceInstance(), MAKEINTRESOURCEA(IDR_MAINFRAME));
+}
+
+void CViewerDlg::DoDataExchange(DataExchange& exchange) {
+  exchange.Text(IDC_CLIPEDIT, m_clipText);
+  exchange.Check(IDC_EXPANDSTART, m_expandPicture);
+}
+
+INT_PTR CViewerDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_REDISPLAY:
+      ShowCurrent();
+      SetWindowLongPtrA(m_window, DWLP_MSGRESULT, 0);
+      return TRUE;
+    case WM_PAINT: OnPaint(); return TRUE;
+    case WM_LBUTTONDBLCLK:
+      OpenCurrentFile();
+      return FALSE;  // the dialog's default still runs
+    // The icon is the procedure's result for this message, not a DWLP_MSGRESULT value.
+    case WM_QUERYDRAGICON: return reinterpret_cast<INT_PTR>(m_icon);
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: return OnCtlColor(message, wParam, lParam);
+  }
+  return Dialog::HandleMessage(message, wParam, lParam);
+}
 
 void CViewerDlg::AddAboutEntry() {
   const HMENU systemMenu = GetSystemMenu(m_window, FALSE);
@@ -20,15 +55,44 @@ void CViewerDlg::AddAboutEntry() {
   AppendMenuA(systemMenu, MF_STRING, IDM_ABOUTBOX, text);
 }
 
+// The client size becomes the outer size on purpose: the window comes out smaller than its template
+// by its frame and caption, flush with the right edge of the screen.
+void CViewerDlg::PlaceAtRightEdge() {
+  RECT client;
+  GetClientRect(m_window, &client);
+  const int width = client.right - client.left;
+  const int height = client.bottom - client.top;
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  MoveWindow(m_window, screenWidth - width, (screenHeight - height) / 2, width, height, TRUE);
+}
+
 BOOL CViewerDlg::OnInitDialog() {
   Dialog::OnInitDialog();
   AddAboutEntry();
+  SendMessageA(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
+  SendMessageA(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
+  PlaceAtRightEdge();
 
   CAppSettings settings;
   settings.Load();
   m_expandPicture = g_expandPicture;
+  m_frame = nullptr;
+  g_pViewerDlg = this;
   UpdateData(false);
   return TRUE;
+}
+
+bool CViewerDlg::OnCommand(int id, int notifyCode, HWND control) {
+  switch (id) {
+    case IDC_NEXT: OnNextPhoto(); return true;
+    case IDC_PREV: OnPrevPhoto(); return true;
+    case IDC_DROPAREA:
+      if (notifyCode != STN_DBLCLK) return false;
+      OpenCurrentFile();
+      return true;
+  }
+  return Dialog::OnCommand(id, notifyCode, control);
 }
 
 bool CViewerDlg::OnSysCommand(UINT command, LPARAM lParam) {
@@ -45,4 +109,97 @@ void CViewerDlg::OnDestroy() {
   UpdateData(true);
   g_expandPicture = m_expandPicture;
   settings.Save();
+}
+
+void CViewerDlg::ShowCurrent() {
+  const int count = static_cast<int>(m_files.size());
+  if (count == 0 || m_current < 0 || m_current >= count) return;
+  m_path = m_files[m_current];
+  // A failed read still leaves the reader's results in a defined state (no lines, no thumbnail),
+  // and showing exactly that is the wanted outcome, so the result is not looked at.
+  m_reader.Read(m_path);
+  FillTagList(m_reader.m_lines);
+  m_picture.DecodeMemory(m_reader.m_thumbnail, m_reader.m_thumbnailLength, 1);
+
+  char counter[64];
+  std::snprintf(counter, sizeof counter, "%d/%d 枚", m_current + 1, count);
+  NotifyFrame();
+  SetDlgItemTextA(m_window, IDC_COUNTER, counter);
+
+  // Nothing is invalid, yet the paint handler must run: it draws through the window's own DC.
+  PostMessageA(m_window, WM_PAINT, 0, 0);
+  if (m_expandPicture != 0) PostMessageA(m_window, WM_COMMAND, IDC_ENLARGE, 0);
+}
+
+// The enlarged picture window's class comes with the frame; until then m_frame stays null and
+// there is no window to tell.
+void CViewerDlg::NotifyFrame() {}
+
+int CViewerDlg::LoadPictureReduction(int imageWidth, int clientWidth) {
+  // A window with no width shows nothing: the cheapest decode will do.
+  if (clientWidth <= 0) return 8;
+  const int scale = imageWidth / clientWidth;
+  if (scale <= 0) return 1;
+  return scale >= 8 ? 8 : scale;
+}
+
+void CViewerDlg::PostLoadPicture(HWND frameWindow) const {
+  RECT client = {};
+  GetClientRect(frameWindow, &client);
+  PostMessageA(frameWindow, WM_LOADPICTURE, static_cast<WPARAM>(m_current),
+               LoadPictureReduction(m_reader.m_imageWidth, client.right - client.left));
+}
+
+// The tag list's rows and columns come with the table; the cycle already calls here in its place.
+void CViewerDlg::FillTagList(const std::vector<ExifLine>&) {}
+
+void CViewerDlg::UpdateNavButtons(int count) {
+  EnableWindow(GetDlgItem(m_window, IDC_NEXT), count >= 2);
+  EnableWindow(GetDlgItem(m_window, IDC_PREV), count >= 2);
+  EnableWindow(GetDlgItem(m_window, IDC_ENLARGE), count >= 1);
+}
+
+void CViewerDlg::OnNextPhoto() {
+  const int count = static_cast<int>(m_files.size());
+  if (count <= 1) return;
+  if (++m_current >= count) m_current = 0;
+  ShowCurrent();
+}
+
+void CViewerDlg::OnPrevPhoto() {
+  const int count = static_cast<int>(m_files.size());
+  if (count <= 1) return;
+  if (--m_current < 0) m_current = count - 1;
+  ShowCurrent();
+}
+
+// The path goes to the shell as the file to open, never as a command line: a name with spaces,
+// quotes or switches in it cannot turn into a program with arguments.
+void CViewerDlg::OpenCurrentFile() {
+  const int count = static_cast<int>(m_files.size());
+  if (count == 0 || m_current < 0 || m_current >= count) return;
+  ShellExecuteA(nullptr, "open", m_files[m_current].c_str(), "", "", SW_SHOW);
+}
+
+void CViewerDlg::OnPaint() {
+  PAINTSTRUCT paint;
+  const HDC dc = BeginPaint(m_window, &paint);
+  if (IsIconic(m_window)) {
+    SendMessageA(m_window, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    RECT client;
+    GetClientRect(m_window, &client);
+    const int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
+    const int y = (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
+    DrawIcon(dc, x, y, m_icon);
+  }
+  EndPaint(m_window, &paint);
+  if (!IsIconic(m_window)) DrawPreview(m_window, GetDlgItem(m_window, IDC_DROPAREA), m_picture);
+}
+
+// The system's colours and brush for everything; statics (the drop-area text, the counter, the
+// check box's label) get blue text on top.
+INT_PTR CViewerDlg::OnCtlColor(UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT brush = DefWindowProcA(m_window, message, wParam, lParam);
+  if (message == WM_CTLCOLORSTATIC) SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0, 0, 255));
+  return static_cast<INT_PTR>(brush);
 }

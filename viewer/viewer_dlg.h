@@ -3,18 +3,67 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "exif/exif_reader.h"
 #include "framework/dialog.h"
+#include "picture/picture.h"
+
+class CPicFrame;
+class CViewerDlg;
+
+// The one main dialog, for the enlarged window, which has no other way back to the photo list.
+// Set when the dialog initialises and never cleared.
+extern CViewerDlg* g_pViewerDlg;
 
 class CViewerDlg : public Dialog {
  public:
   explicit CViewerDlg(HWND parent = nullptr);
 
+  // The display cycle for m_files[m_current]: table, preview, counter, the enlarged window, then
+  // (posted) a repaint and, with the start option on, the enlarge command.
+  void ShowCurrent();
+  // ">>", "<<" and "拡大表示" by the number of photos an intake found.
+  void UpdateNavButtons(int count);
+  // One step through the list with wrap-around; nothing with fewer than two photos.
+  void OnNextPhoto();
+  void OnPrevPhoto();
+  // The current photo in the program the shell associates with it.
+  void OpenCurrentFile();
+  // Refills the tag list from a read's lines.
+  void FillTagList(const std::vector<ExifLine>& lines);
+  // Asks the enlarged window to show m_files[m_current], decoded at a reduction that keeps the
+  // decode near the window's width.
+  void PostLoadPicture(HWND frameWindow) const;
+  // The reduction (1 to 8) for a photo imageWidth pixels wide in a window clientWidth wide.
+  static int LoadPictureReduction(int imageWidth, int clientWidth);
+
+  // Intake's upper-cased copy of a dropped path; the display cycle's current path.
+  std::string m_path;
+  // The preview, decoded from the current photo's EXIF thumbnail.
+  CPicture m_picture;
+  HICON m_icon = nullptr;
+  // A path arriving by WM_PATHCHUNK: 66 slots of four bytes.
+  char m_pathBuf[264] = {};
+  // Index into m_files; within it whenever m_files is not empty.
+  std::int32_t m_current = 0;
+  // The photos being viewed, in intake order.
+  std::vector<std::string> m_files;
+  CExifReader m_reader;
+  // Edit IDC_CLIPEDIT's text: the copy command's clipboard text.
+  std::string m_clipText;
+  // The open enlarged window, not owned: it deletes itself and clears this on its way out.
+  CPicFrame* m_frame = nullptr;
   // Check box IDC_EXPANDSTART; any non-zero value means on. Loaded from the ExpandPicture setting
   // at start and stored from the box when the dialog goes away.
   int m_expandPicture = 0;
 
  protected:
+  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnInitDialog() override;
+  bool OnCommand(int id, int notifyCode, HWND control) override;
   bool OnSysCommand(UINT command, LPARAM lParam) override;
   void OnDestroy() override;
   void DoDataExchange(DataExchange& exchange) override;
@@ -23,4 +72,8 @@ class CViewerDlg : public Dialog {
 
  private:
   void AddAboutEntry();
+  void PlaceAtRightEdge();
+  void NotifyFrame();
+  void OnPaint();
+  INT_PTR OnCtlColor(UINT message, WPARAM wParam, LPARAM lParam);
 };

@@ -1,0 +1,497 @@
+// The main dialog in-process: template 102 as the dialog manager gets it, the window it makes, and
+// the display cycle and navigation over photos the fixture builder writes to the temporary folder.
+// Dialogs are modeless so that the test owns the message loop and can see what the cycle posts.
+#include <windows.h>
+// commctrl.h needs windows.h first.
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/app.h"
+#include "res/resource.h"
+#include "tests/fixture/camera_exif.h"
+#include "tests/fixture/exif_builder.h"
+#include "tests/fixture/jpeg_writer.h"
+#include "tests/windows/dialog_template.h"
+#include "viewer/app_settings.h"
+#include "viewer/viewer_app.h"
+#include "viewer/viewer_dlg.h"
+#include "viewer/viewer_messages.h"
+
+namespace {
+
+constexpr char kTestAppName[] = "viewer_dlg_test";
+constexpr char kDropText[] = "\n\n\n\nここに\nドラックアンドドロップ\nまとめてドラックもOK";
+
+std::string AppKeyPath() { return std::string("Software\\") + kViewerRegistryKey + "\\" + kTestAppName; }
+
+std::string WindowText(HWND window) {
+  char text[512] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+std::string ClassName(HWND window) {
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+bool SameClass(const std::string& a, const std::string& b) { return _stricmp(a.c_str(), b.c_str()) == 0; }
+
+// What each control of dialog 102 is, in template order.
+struct ControlRow {
+  DWORD id;
+  const char* className;
+  DWORD style;  // without WS_CHILD, WS_VISIBLE and WS_DISABLED, which the last two columns give
+  DWORD exStyle;
+  short x, y, cx, cy;
+  const char* text;
+  bool visible;
+  bool enabled;
+};
+
+const ControlRow kControls[] = {
+    {IDC_COPY, "Button", BS_PUSHBUTTON | WS_TABSTOP, 0, 118, 1, 40, 13, "コピー", true, true},
+    {IDC_ENLARGE, "Button", BS_PUSHBUTTON | WS_TABSTOP, 0, 118, 15, 40, 13, "拡大表示", true, false},
+    {IDC_NEXT, "Button", BS_PUSHBUTTON | WS_TABSTOP, 0, 118, 48, 40, 13, ">>", true, false},
+    {IDC_PREV, "Button", BS_PUSHBUTTON | WS_TABSTOP, 0, 118, 80, 40, 13, "<<", true, false},
+    {IDOK, "Button", BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 1, 430, 50, 16, "OK", false, true},
+    {IDCANCEL, "Button", BS_PUSHBUTTON | WS_TABSTOP, 0, 115, 430, 50, 16, "終了", false, true},
+    {IDC_TAGLIST, "SysListView32", LVS_REPORT | LVS_ALIGNLEFT | WS_BORDER | WS_TABSTOP, 0, 0, 95, 165, 328,
+     "", true, true},
+    {IDC_DROPAREA, "Static", SS_CENTER | SS_SUNKEN | SS_NOTIFY | WS_GROUP, 0, 0, 1, 115, 93, kDropText, true,
+     true},
+    {IDC_CLIPEDIT, "Edit", ES_MULTILINE | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0, 59, 432, 45, 13, "",
+     false, true},
+    {IDC_COUNTER, "Static", SS_CENTER | SS_CENTERIMAGE | WS_GROUP, WS_EX_CLIENTEDGE, 118, 63, 40, 13, "",
+     true, true},
+    {IDC_EXPANDSTART, "Button", BS_AUTOCHECKBOX | WS_TABSTOP, 0, 119, 32, 41, 11, "拡大起動", true, true},
+};
+
+TEST(MainTemplate, DialogAndEveryControlInTabOrder) {
+  const auto main = dialog_template::Read(IDD_KAMVISTA_DIALOG, MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT));
+  ASSERT_TRUE(main.found);
+  ASSERT_TRUE(main.extended);
+  EXPECT_EQ(main.style,
+            static_cast<DWORD>(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT));
+  EXPECT_EQ(main.exStyle, static_cast<DWORD>(WS_EX_ACCEPTFILES)) << "files dropped anywhere on it arrive";
+  EXPECT_EQ(main.x, 0);
+  EXPECT_EQ(main.y, 0);
+  EXPECT_EQ(main.cx, 165);
+  EXPECT_EQ(main.cy, 446);
+  EXPECT_EQ(main.caption, "かむびすた");
+  EXPECT_EQ(main.pointSize, 9);
+  EXPECT_EQ(main.face, "MS UI Gothic");
+
+  ASSERT_EQ(main.items.size(), std::size(kControls));
+  for (std::size_t i = 0; i < std::size(kControls); ++i) {
+    const ControlRow& row = kControls[i];
+    const dialog_template::Item& item = main.items[i];
+    SCOPED_TRACE(row.id);
+    EXPECT_TRUE(SameClass(item.className, row.className)) << item.className;
+    EXPECT_EQ(item.id, row.id);
+    const DWORD style =
+        row.style | WS_CHILD | (row.visible ? WS_VISIBLE : 0) | (row.enabled ? 0 : WS_DISABLED);
+    EXPECT_EQ(item.style, style) << std::hex << item.style;
+    EXPECT_EQ(item.exStyle, row.exStyle);
+    EXPECT_EQ(item.x, row.x);
+    EXPECT_EQ(item.y, row.y);
+    EXPECT_EQ(item.cx, row.cx);
+    EXPECT_EQ(item.cy, row.cy);
+    EXPECT_EQ(item.text, row.text);
+  }
+}
+
+// The registry key this test program's settings go to, gone before and after each test.
+class DialogTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+  }
+  void SetUp() override {
+    RegDeleteTreeA(HKEY_CURRENT_USER, AppKeyPath().c_str());
+    g_expandPicture = 0;
+    m_app.SetRegistryKey(kViewerRegistryKey);
+  }
+  void TearDown() override {
+    m_app.m_mainDialog = nullptr;
+    if (m_dialog.m_window) DestroyWindow(m_dialog.m_window);
+    RegDeleteTreeA(HKEY_CURRENT_USER, AppKeyPath().c_str());
+  }
+  void Open() {
+    m_app.m_mainDialog = &m_dialog;
+    ASSERT_TRUE(m_dialog.Create());
+    Pump();
+  }
+  // Handles whatever is queued, so that what a step posts can be told apart afterwards.
+  static void Pump() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+  }
+  HWND Item(int id) const { return GetDlgItem(m_dialog.m_window, id); }
+  std::string Counter() const { return WindowText(Item(IDC_COUNTER)); }
+
+  CViewerApp m_app;
+  CViewerDlg m_dialog;
+};
+
+TEST_F(DialogTest, CreatedControlsMatchTheirRows) {
+  Open();
+  for (const ControlRow& row : kControls) {
+    SCOPED_TRACE(row.id);
+    const HWND control = Item(static_cast<int>(row.id));
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(SameClass(ClassName(control), row.className)) << ClassName(control);
+    EXPECT_EQ(IsWindowVisible(control) != FALSE, row.visible);
+    EXPECT_EQ(IsWindowEnabled(control) != FALSE, row.enabled);
+    EXPECT_EQ(WindowText(control), row.text);
+  }
+  EXPECT_EQ(GetWindowLongA(m_dialog.m_window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, WS_EX_ACCEPTFILES);
+  EXPECT_EQ(g_pViewerDlg, &m_dialog);
+  EXPECT_EQ(m_dialog.m_frame, nullptr);
+}
+
+TEST_F(DialogTest, InitialMembers) {
+  const CViewerDlg fresh;
+  for (char byte : fresh.m_pathBuf) ASSERT_EQ(byte, 0);
+  EXPECT_EQ(sizeof fresh.m_pathBuf, 264u);
+  EXPECT_EQ(fresh.m_current, 0);
+  EXPECT_TRUE(fresh.m_files.empty());
+  EXPECT_TRUE(fresh.m_clipText.empty());
+  EXPECT_EQ(fresh.m_frame, nullptr);
+  EXPECT_EQ(fresh.m_expandPicture, 0);
+  EXPECT_EQ(fresh.m_icon, LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME)));
+  EXPECT_NE(fresh.m_icon, nullptr);
+}
+
+TEST_F(DialogTest, IconsForTheWindowAndForDragging) {
+  Open();
+  const HWND window = m_dialog.m_window;
+  const LRESULT icon = reinterpret_cast<LRESULT>(m_dialog.m_icon);
+  EXPECT_EQ(SendMessageA(window, WM_GETICON, ICON_BIG, 0), icon);
+  EXPECT_EQ(SendMessageA(window, WM_GETICON, ICON_SMALL, 0), icon);
+  EXPECT_EQ(SendMessageA(window, WM_QUERYDRAGICON, 0, 0), icon);
+}
+
+TEST_F(DialogTest, PlacedAtTheRightEdgeWithTheTemplateClientSizeAsOuterSize) {
+  Open();
+  const HWND window = m_dialog.m_window;
+  // The client size the template asks for, from the dialog's own font.
+  RECT templateClient = {0, 0, 165, 446};
+  MapDialogRect(window, &templateClient);
+  const int width = templateClient.right;
+  const int height = templateClient.bottom;
+  RECT outer;
+  GetWindowRect(window, &outer);
+  EXPECT_EQ(outer.right - outer.left, width);
+  EXPECT_EQ(outer.bottom - outer.top, height);
+  EXPECT_EQ(outer.right, GetSystemMetrics(SM_CXSCREEN)) << "flush with the right edge";
+  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
+}
+
+TEST_F(DialogTest, StaticsGetBlueTextAndEveryRequestTheDefaultBrush) {
+  Open();
+  const HWND window = m_dialog.m_window;
+  const UINT requests[] = {WM_CTLCOLORMSGBOX, WM_CTLCOLOREDIT,      WM_CTLCOLORLISTBOX, WM_CTLCOLORBTN,
+                           WM_CTLCOLORDLG,    WM_CTLCOLORSCROLLBAR, WM_CTLCOLORSTATIC};
+  const HWND controls[] = {Item(IDC_COUNTER), Item(IDC_DROPAREA), Item(IDC_EXPANDSTART), Item(IDC_CLIPEDIT)};
+  const COLORREF marker = RGB(1, 2, 3);
+  const HDC ours = CreateCompatibleDC(nullptr);
+  const HDC reference = CreateCompatibleDC(nullptr);
+  for (UINT request : requests) {
+    for (HWND control : controls) {
+      SCOPED_TRACE(testing::Message()
+                   << "request " << std::hex << request << " control " << GetDlgCtrlID(control));
+      SetTextColor(ours, marker);
+      SetTextColor(reference, marker);
+      const LRESULT brush =
+          SendMessageA(window, request, reinterpret_cast<WPARAM>(ours), reinterpret_cast<LPARAM>(control));
+      const LRESULT defaultBrush = DefWindowProcA(window, request, reinterpret_cast<WPARAM>(reference),
+                                                  reinterpret_cast<LPARAM>(control));
+      EXPECT_EQ(brush, defaultBrush);
+      const COLORREF expected = request == WM_CTLCOLORSTATIC ? RGB(0, 0, 255) : GetTextColor(reference);
+      EXPECT_EQ(GetTextColor(ours), expected);
+    }
+  }
+  DeleteDC(ours);
+  DeleteDC(reference);
+}
+
+TEST_F(DialogTest, OkKeepsTheDialogAndCancelEndsIt) {
+  Open();
+  const HWND window = m_dialog.m_window;
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(Item(IDOK)));
+  EXPECT_TRUE(IsWindow(window));
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+               reinterpret_cast<LPARAM>(Item(IDCANCEL)));
+  EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(DialogTest, NavigationButtonsByCount) {
+  Open();
+  struct Case {
+    int count;
+    bool next, prev, enlarge;
+  };
+  const Case cases[] = {{5, true, true, true},     {2, true, true, true},     {1, false, false, true},
+                        {0, false, false, false},  {-1, false, false, false}, {2, true, true, true},
+                        {-7, false, false, false}, {1, false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    m_dialog.UpdateNavButtons(c.count);
+    EXPECT_EQ(IsWindowEnabled(Item(IDC_NEXT)) != FALSE, c.next);
+    EXPECT_EQ(IsWindowEnabled(Item(IDC_PREV)) != FALSE, c.prev);
+    EXPECT_EQ(IsWindowEnabled(Item(IDC_ENLARGE)) != FALSE, c.enlarge);
+    EXPECT_TRUE(IsWindowEnabled(Item(IDC_COPY)));
+  }
+}
+
+TEST(LoadPictureReduction, ImageWidthOverWindowWidthWithinOneToEight) {
+  struct Case {
+    int imageWidth, clientWidth, expected;
+  };
+  const Case cases[] = {{4000, 640, 6}, {6000, 640, 8},  {500, 640, 1},  {0, 640, 1},
+                        {640, 640, 1},  {1279, 640, 1},  {1280, 640, 2}, {5119, 640, 7},
+                        {5120, 640, 8}, {-6400, 640, 1}, {2048, 1, 8},   {1, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.imageWidth << " in " << c.clientWidth);
+    EXPECT_EQ(CViewerDlg::LoadPictureReduction(c.imageWidth, c.clientWidth), c.expected);
+  }
+  // A window with no client width: no division, and still a request the decoder takes.
+  for (int width : {0, 1, 4000}) {
+    const int scale = CViewerDlg::LoadPictureReduction(width, 0);
+    EXPECT_GE(scale, 1);
+    EXPECT_LE(scale, 8);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The display cycle
+
+struct Photo {
+  std::string path;
+  int thumbnailWidth = 0;  // 0: the file has no thumbnail or no EXIF block
+  int thumbnailHeight = 0;
+  std::uint32_t imageWidth = 0;
+};
+
+std::string TempFolder() {
+  char folder[MAX_PATH];
+  GetTempPathA(MAX_PATH, folder);
+  return folder;
+}
+
+Photo CameraPhoto(const std::string& name, int thumbWidth, int thumbHeight, std::uint32_t imageWidth) {
+  fixture::CameraShot shot;
+  shot.thumbnail = fixture::EncodeJpeg(fixture::Quadrants(thumbWidth, thumbHeight));
+  shot.width = imageWidth;
+  Photo photo{TempFolder() + name, thumbWidth, thumbHeight, imageWidth};
+  fixture::WriteFile(photo.path, fixture::JpegWithApp1(fixture::CameraExif(shot)));
+  return photo;
+}
+
+class CycleTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    m_photos = {
+        CameraPhoto("kamvista cycle 1.jpg", 160, 120, 2048),
+        CameraPhoto("kamvista cycle 2.jpg", 80, 60, 3000),
+        CameraPhoto("kamvista cycle 3.jpg", 120, 160, 1600),
+    };
+    // A plain JPEG without an EXIF block, and a path with nothing there.
+    Photo plain{TempFolder() + "kamvista cycle plain.jpg"};
+    fixture::WriteFile(plain.path, fixture::EncodeJpeg(fixture::Solid(32, 32, 9, 9, 9)));
+    m_photos.push_back(plain);
+    m_photos.push_back({TempFolder() + "kamvista cycle missing.jpg"});
+    DeleteFileA(m_photos.back().path.c_str());
+  }
+  void TearDown() override {
+    for (const Photo& photo : m_photos) DeleteFileA(photo.path.c_str());
+    DialogTest::TearDown();
+  }
+  void Load(const std::vector<int>& which) {
+    m_dialog.m_files.clear();
+    for (int i : which) m_dialog.m_files.push_back(m_photos[i].path);
+    m_dialog.m_current = 0;
+    m_dialog.UpdateNavButtons(static_cast<int>(which.size()));
+  }
+
+  // The messages queued for the dialog itself, in order, taken off the queue undispatched; every
+  // other window's messages are handled.
+  std::vector<MSG> TakePosted() {
+    std::vector<MSG> posted;
+    MSG message;
+    for (int guard = 0; guard < 1000 && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE); ++guard) {
+      if (message.hwnd == m_dialog.m_window) {
+        posted.push_back(message);
+        // A WM_PAINT made up for an invalid window would come back until the window is valid.
+        if (message.message == WM_PAINT) ValidateRect(m_dialog.m_window, nullptr);
+        continue;
+      }
+      DispatchMessageA(&message);
+    }
+    return posted;
+  }
+
+  void ExpectShown(int photo, int index, int count) {
+    SCOPED_TRACE(testing::Message() << "photo " << photo << " at " << index);
+    const Photo& expected = m_photos[photo];
+    EXPECT_EQ(m_dialog.m_current, index);
+    EXPECT_EQ(m_dialog.m_path, expected.path);
+    EXPECT_EQ(Counter(), std::to_string(index + 1) + "/" + std::to_string(count) + " 枚");
+    if (expected.thumbnailWidth) {
+      EXPECT_NE(m_dialog.m_picture.m_bitmap.Get(), nullptr);
+      EXPECT_EQ(m_dialog.m_picture.m_width, expected.thumbnailWidth);
+      EXPECT_EQ(m_dialog.m_picture.m_height, expected.thumbnailHeight);
+      EXPECT_EQ(m_dialog.m_reader.m_imageWidth, static_cast<std::int32_t>(expected.imageWidth));
+      EXPECT_FALSE(m_dialog.m_reader.m_lines.empty());
+    } else {
+      EXPECT_EQ(m_dialog.m_picture.m_bitmap.Get(), nullptr) << "no thumbnail, no picture";
+      EXPECT_TRUE(m_dialog.m_reader.m_lines.empty());
+    }
+  }
+
+  void Click(int id) { SendMessageA(Item(id), BM_CLICK, 0, 0); }
+
+  std::vector<Photo> m_photos;
+};
+
+TEST_F(CycleTest, ShowCurrentReadsDecodesAndCounts) {
+  Open();
+  Load({0, 1, 2, 3, 4});
+  for (int index : {0, 2, 1, 4, 3, 0}) {
+    m_dialog.m_current = index;
+    m_dialog.ShowCurrent();
+    ExpectShown(index, index, 5);
+  }
+}
+
+TEST_F(CycleTest, NothingForAnEmptyListOrAnIndexOutside) {
+  Open();
+  SetWindowTextA(Item(IDC_COUNTER), "untouched");
+  struct Case {
+    std::vector<int> files;
+    int current;
+  };
+  const Case cases[] = {{{}, 0}, {{0, 1}, 2}, {{0, 1}, -1}, {{0}, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.current);
+    Load(c.files);
+    m_dialog.m_current = c.current;
+    m_dialog.m_path = "before";
+    TakePosted();
+    m_dialog.ShowCurrent();
+    EXPECT_EQ(m_dialog.m_path, "before");
+    EXPECT_EQ(Counter(), "untouched");
+    EXPECT_TRUE(TakePosted().empty());
+  }
+}
+
+TEST_F(CycleTest, PostsARepaintAndWithTheStartOptionTheEnlargeCommand) {
+  Open();
+  Load({0, 1});
+  for (int option : {0, 1, 2, -1}) {
+    SCOPED_TRACE(option);
+    m_dialog.m_expandPicture = option;
+    TakePosted();
+    m_dialog.ShowCurrent();
+    const std::vector<MSG> posted = TakePosted();
+    ASSERT_EQ(posted.size(), option ? 2u : 1u);
+    EXPECT_EQ(posted[0].message, static_cast<UINT>(WM_PAINT));
+    EXPECT_EQ(posted[0].wParam, 0u);
+    EXPECT_EQ(posted[0].lParam, 0);
+    if (option) {
+      EXPECT_EQ(posted[1].message, static_cast<UINT>(WM_COMMAND));
+      EXPECT_EQ(posted[1].wParam, static_cast<WPARAM>(IDC_ENLARGE));
+      EXPECT_EQ(posted[1].lParam, 0);
+    }
+  }
+}
+
+TEST_F(CycleTest, ThePostedRepaintDrawsThePreviewOverTheDropArea) {
+  Open();
+  Load({0});
+  ASSERT_TRUE(IsWindowVisible(Item(IDC_DROPAREA)));
+  m_dialog.ShowCurrent();
+  Pump();
+  EXPECT_FALSE(IsWindowVisible(Item(IDC_DROPAREA))) << "the thumbnail took its place";
+}
+
+TEST_F(CycleTest, ButtonsStepWithWrapAround) {
+  Open();
+  Load({0, 1, 2, 3, 4});
+  m_dialog.ShowCurrent();
+  ExpectShown(0, 0, 5);
+  struct Step {
+    int button;
+    int index;
+  };
+  const Step steps[] = {{IDC_PREV, 4}, {IDC_NEXT, 0}, {IDC_NEXT, 1}, {IDC_NEXT, 2}, {IDC_NEXT, 3},
+                        {IDC_NEXT, 4}, {IDC_NEXT, 0}, {IDC_PREV, 4}, {IDC_PREV, 3}};
+  for (const Step& step : steps) {
+    Click(step.button);
+    ExpectShown(step.index, step.index, 5);
+  }
+}
+
+TEST_F(CycleTest, StepsDoNothingWithFewerThanTwoPhotos) {
+  Open();
+  for (const std::vector<int>& files : {std::vector<int>{}, std::vector<int>{1}}) {
+    SCOPED_TRACE(files.size());
+    Load(files);
+    m_dialog.m_path = "not read again";
+    SetWindowTextA(Item(IDC_COUNTER), "untouched");
+    for (int id : {IDC_NEXT, IDC_PREV}) {
+      // The buttons are disabled here; the command itself must still do nothing.
+      SendMessageA(m_dialog.m_window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(Item(id)));
+      EXPECT_EQ(m_dialog.m_current, 0);
+      EXPECT_EQ(m_dialog.m_path, "not read again");
+      EXPECT_EQ(Counter(), "untouched");
+    }
+  }
+}
+
+TEST_F(CycleTest, RedisplayRunsTheCycleAndAnswersZero) {
+  Open();
+  Load({0, 1, 2});
+  m_dialog.m_current = 2;
+  SetWindowTextA(Item(IDC_COUNTER), "stale");
+  EXPECT_EQ(SendMessageA(m_dialog.m_window, WM_REDISPLAY, 12, 34), 0);
+  ExpectShown(2, 2, 3);
+}
+
+TEST_F(CycleTest, TheEnlargedWindowIsToldTheIndexAndReduction) {
+  Open();
+  Load({0, 1, 2});
+  // Any window of this thread can stand in as the receiver: only its client width counts.
+  const HWND frame = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr,
+                                     GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(frame, nullptr);
+  RECT client;
+  GetClientRect(frame, &client);
+  ASSERT_EQ(client.right, 640);
+  for (int index : {1, 0, 2}) {
+    m_dialog.m_current = index;
+    m_dialog.ShowCurrent();
+    m_dialog.PostLoadPicture(frame);
+    MSG message;
+    ASSERT_TRUE(PeekMessageA(&message, frame, WM_LOADPICTURE, WM_LOADPICTURE, PM_REMOVE));
+    EXPECT_EQ(message.wParam, static_cast<WPARAM>(index));
+    EXPECT_EQ(message.lParam,
+              CViewerDlg::LoadPictureReduction(static_cast<int>(m_photos[index].imageWidth), 640));
+    EXPECT_FALSE(PeekMessageA(&message, frame, WM_LOADPICTURE, WM_LOADPICTURE, PM_REMOVE)) << "one each";
+  }
+  DestroyWindow(frame);
+}
+
+}  // namespace

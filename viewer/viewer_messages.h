@@ -1,0 +1,12 @@
+// The viewer's private window messages. Their numbers are fixed: the shell extension and other
+// programs post WM_PATHCHUNK and WM_DROPFILES to the dialog from outside.
+#pragma once
+
+#include <windows.h>
+
+// To the main dialog: run the display cycle again (after the enlarged window has opened).
+constexpr UINT WM_REDISPLAY = WM_USER + 2005;
+// To the enlarged picture window: wParam an index into the photo list, lParam a reduction 1 to 8.
+constexpr UINT WM_LOADPICTURE = WM_USER + 2006;
+// To the main dialog: four bytes of a path; wParam a slot 0 to 65, -1 commit, -2 clear.
+constexpr UINT WM_PATHCHUNK = WM_USER + 4000;
