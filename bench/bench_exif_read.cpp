@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/temp_photo.h"
 #include "exif/exif_reader.h"
 #include "tests/fixture/camera_exif.h"
 #include "tests/fixture/exif_builder.h"
@@ -62,27 +63,6 @@ fixture::Bytes CameraPhoto() {
   const std::size_t exifPart = 2 + 10 + tiff.size();
   return fixture::JpegWithApp1(tiff, MainImageAfterExif(kPhotoSize - exifPart));
 }
-
-// The photo on disk for the length of the run.
-class TempPhoto {
- public:
-  explicit TempPhoto(const fixture::Bytes& bytes) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kamvista-bench-XXXXXX.jpg").string();
-    const int fd = ::mkstemps(pattern.data(), 4);
-    if (fd < 0) throw std::runtime_error("cannot create a temporary file");
-    ::close(fd);
-    path_ = pattern;
-    fixture::WriteFile(path_, bytes);
-  }
-  ~TempPhoto() { std::remove(path_.c_str()); }
-  TempPhoto(const TempPhoto&) = delete;
-  TempPhoto& operator=(const TempPhoto&) = delete;
-
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 void BM_Ours(benchmark::State& state, const std::string& path) {
   // One reader for the whole run, as the viewer keeps one.
@@ -204,7 +184,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   Exiv2::LogMsg::setLevel(Exiv2::LogMsg::error);
   const fixture::Bytes photo = CameraPhoto();
-  const TempPhoto file(photo);
+  const TempPhoto file(photo, "kamvista-bench");
   const std::string& path = file.path();
 
   benchmark::RegisterBenchmark(kOurs, BM_Ours, path)->Unit(benchmark::kMicrosecond);

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/temp_photo.h"
 #include "picture/jpeg_decode.h"
 #include "tests/fixture/exif_builder.h"
 #include "tests/fixture/jpeg_writer.h"
@@ -213,27 +214,6 @@ void BM_TurboFile(benchmark::State& state, const std::string* path, std::size_t 
     benchmark::ClobberMemory();
   }
 }
-
-// The photo on disk for the length of the run.
-class TempPhoto {
- public:
-  explicit TempPhoto(const fixture::Bytes& bytes) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kamvista-decode-XXXXXX.jpg").string();
-    const int fd = ::mkstemps(pattern.data(), 4);
-    if (fd < 0) throw std::runtime_error("cannot create a temporary file");
-    ::close(fd);
-    path_ = pattern;
-    fixture::WriteFile(path_, bytes);
-  }
-  ~TempPhoto() { std::remove(path_.c_str()); }
-  TempPhoto(const TempPhoto&) = delete;
-  TempPhoto& operator=(const TempPhoto&) = delete;
-
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // ---- Peak memory -------------------------------------------------------------------------------
 // Measured in a fresh process that does nothing but read the photo and decode it once, so the
@@ -472,10 +452,7 @@ void PrintPairedTables(const fixture::Bytes& photo, const std::string& path, int
     auto theirs = TouchedBuffer(size);
     BufferTarget target(ours.get(), size);
     PrintPaired(
-        n, pairs,
-        [&] {
-          return picture::DecodeJpegFile(path.c_str(), n, target);
-        },
+        n, pairs, [&] { return picture::DecodeJpegFile(path.c_str(), n, target); },
         [&] {
           std::size_t length = 0;
           return ReadWholeFile(path, input.get(), photo.size(), &length) &&
@@ -516,7 +493,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
 
   const fixture::Bytes photo = fixture::EncodeJpeg(CameraLikePicture());
-  const TempPhoto file(photo);
+  const TempPhoto file(photo, "kamvista-decode");
   const std::string& path = file.path();
   std::printf("photo: %dx%d YCbCr 4:2:0, quality %d, %zu bytes (%.2f bits a pixel)\n", kWidth, kHeight,
               kQuality, photo.size(), 8.0 * static_cast<double>(photo.size()) / (kWidth * kHeight));

@@ -13,6 +13,7 @@
 
 #include <jpeglib.h>
 
+#include "fuzz/seed_files.h"
 #include "tests/fixture/exif_builder.h"
 #include "tests/fixture/jpeg_writer.h"
 
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  std::vector<std::pair<std::string, Bytes>> seeds;
+  Seeds seeds;
   // The byte in front is the fuzzer's n: 1 + byte % 8.
   const auto add = [&](const std::string& name, int n, const Bytes& jpeg) {
     Bytes seed{static_cast<std::uint8_t>(n - 1)};
@@ -250,14 +251,5 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  for (const auto& [name, bytes] : seeds) {
-    try {
-      WriteFile(folder + "/" + name, bytes);
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "make_jpeg_seeds: %s\n", e.what());
-      return 1;
-    }
-  }
-  std::printf("%zu seeds written to %s\n", seeds.size(), folder.c_str());
-  return 0;
+  return WriteSeeds("make_jpeg_seeds", folder, seeds);
 }

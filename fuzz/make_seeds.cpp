@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz/seed_files.h"
 #include "tests/fixture/exif_builder.h"
 
 namespace {
@@ -77,21 +78,6 @@ Tiff Camera(ByteOrder order, std::size_t thumbnail = 1500) {
       .Thumbnail(FakeJpeg(thumbnail));
 }
 
-Bytes Head(std::uint16_t length) {
-  return {0xFF,
-          0xD8,
-          0xFF,
-          0xE1,
-          static_cast<std::uint8_t>(length >> 8),
-          static_cast<std::uint8_t>(length),
-          'E',
-          'x',
-          'i',
-          'f',
-          0,
-          0};
-}
-
 // One entry list per formatter, with the values at and past the edges of its table or arithmetic.
 std::vector<Entry> EdgeValues() {
   std::vector<Entry> e;
@@ -156,7 +142,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  std::vector<std::pair<std::string, Bytes>> seeds;
+  Seeds seeds;
   const auto add = [&](std::string name, Bytes bytes) {
     seeds.emplace_back(std::move(name), std::move(bytes));
   };
@@ -228,15 +214,15 @@ int main(int argc, char** argv) {
       b[0] = 'I';  // "IM": neither order, read as Motorola
       return JpegWithApp1(b);
     }());
-    add("empty_tiff", Head(8));
+    add("empty_tiff", App1Head(8));
     add("length_7", [] {
-      Bytes b = Head(7);
+      Bytes b = App1Head(7);
       b.resize(40, 0);
       return b;
     }());
-    add("length_0", Head(0));
+    add("length_0", App1Head(0));
     add("tiff_header_only", [] {
-      Bytes b = Head(16);
+      Bytes b = App1Head(16);
       b.insert(b.end(), {'I', 'I', 42, 0, 8, 0, 0, 0});  // IFD0 lies just past the segment's end
       return b;
     }());
@@ -248,14 +234,5 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  for (const auto& [name, bytes] : seeds) {
-    try {
-      WriteFile(folder + "/" + name, bytes);
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "make_seeds: %s\n", e.what());
-      return 1;
-    }
-  }
-  std::printf("%zu seeds written to %s\n", seeds.size(), folder.c_str());
-  return 0;
+  return WriteSeeds("make_seeds", folder, seeds);
 }
