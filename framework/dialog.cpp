@@ -3,12 +3,40 @@
 #include "framework/app.h"
 #include "framework/exceptions.h"
 
+namespace {
+
+// The dialog a window belongs to, for dialogs that asked to see messages first.
+constexpr char kPreTranslateProperty[] = "Kamvista.PreTranslate";
+
+// One message-filter hook serves every pre-translating dialog of the user-interface thread.
+HHOOK g_messageFilter = nullptr;
+int g_preTranslatingDialogs = 0;
+
+// The framework's exceptions are reported, anything else dropped: nothing may unwind through
+// USER32's frames.
+template <class Handler>
+auto Guarded(Handler handler, decltype(handler()) otherwise) -> decltype(handler()) {
+  try {
+    return handler();
+  } catch (const FrameworkException& e) {
+    try {
+      e.Report();
+    } catch (...) {
+    }
+  } catch (...) {
+  }
+  return otherwise;
+}
+
+}  // namespace
+
 Dialog::Dialog(UINT templateId, HWND parent) : m_templateId(templateId), m_parent(parent) {}
 
 Dialog::~Dialog() {
   // A modeless window can outlive a caller's plans; it must not call back into a dead object.
   if (m_window) {
     const HWND window = m_window;
+    DisablePreTranslate();
     SetWindowLongPtrA(window, DWLP_USER, 0);
     m_window = nullptr;
     DestroyWindow(window);
@@ -109,6 +137,46 @@ INT_PTR Dialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   return result;
 }
 
+// The dialog manager has no pre-translation step of its own, but its modal loop and IsDialogMessage
+// both offer each message to the thread's WH_MSGFILTER hooks (MSGF_DIALOGBOX) before acting on it.
+void Dialog::EnablePreTranslate() {
+  if (!m_window || GetPropA(m_window, kPreTranslateProperty)) return;
+  if (!g_messageFilter) {
+    g_messageFilter = SetWindowsHookExA(WH_MSGFILTER, MessageFilter, nullptr, GetCurrentThreadId());
+    if (!g_messageFilter) return;
+  }
+  SetPropA(m_window, kPreTranslateProperty, this);
+  ++g_preTranslatingDialogs;
+}
+
+void Dialog::DisablePreTranslate() {
+  if (!m_window || !RemovePropA(m_window, kPreTranslateProperty)) return;
+  if (--g_preTranslatingDialogs == 0 && g_messageFilter) {
+    UnhookWindowsHookEx(g_messageFilter);
+    g_messageFilter = nullptr;
+  }
+}
+
+// The window itself or the dialog whose control it is; an owned pop-up (a message box, the about
+// box) is a top-level window of its own and not part of its owner.
+Dialog* Dialog::PreTranslatingDialogOf(HWND window) {
+  for (HWND at = window; at; at = GetParent(at)) {
+    if (auto* dialog = static_cast<Dialog*>(GetPropA(at, kPreTranslateProperty))) return dialog;
+    if (!(GetWindowLongA(at, GWL_STYLE) & WS_CHILD)) break;
+  }
+  return nullptr;
+}
+
+LRESULT CALLBACK Dialog::MessageFilter(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == MSGF_DIALOGBOX) {
+    auto* message = reinterpret_cast<MSG*>(lParam);
+    if (Dialog* dialog = PreTranslatingDialogOf(message->hwnd)) {
+      if (Guarded([&] { return dialog->PreTranslateMessage(*message); }, false)) return TRUE;
+    }
+  }
+  return CallNextHookEx(g_messageFilter, code, wParam, lParam);
+}
+
 INT_PTR CALLBACK Dialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Dialog* self = nullptr;
   if (message == WM_INITDIALOG) {
@@ -134,6 +202,7 @@ INT_PTR CALLBACK Dialog::DialogProc(HWND window, UINT message, WPARAM wParam, LP
     // unhandled and the dialog manager's default applies.
   }
   if (message == WM_NCDESTROY) {
+    self->DisablePreTranslate();
     SetWindowLongPtrA(window, DWLP_USER, 0);
     self->m_window = nullptr;
   }

@@ -47,8 +47,18 @@ class Dialog {
   virtual void OnOK();
   virtual void OnCancel();
 
+  // Every message for this dialog or one of its controls that goes through the dialog manager's
+  // keyboard handling (the modal loop, or IsDialogMessage in a modeless dialog's own loop), before
+  // that handling. true swallows the message. Called only after EnablePreTranslate.
+  virtual bool PreTranslateMessage(MSG&) { return false; }
+  // From WM_INITDIALOG on; lasts until the window is destroyed.
+  void EnablePreTranslate();
+
  private:
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK MessageFilter(int code, WPARAM wParam, LPARAM lParam);
+  static Dialog* PreTranslatingDialogOf(HWND window);
+  void DisablePreTranslate();
   INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
   HWND OwnerForNewWindow() const;
   void CentreIfNotPlaced(const RECT& before);

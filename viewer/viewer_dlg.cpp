@@ -73,6 +73,7 @@ BOOL CViewerDlg::OnInitDialog() {
   SendMessageA(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
   SendMessageA(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
   PlaceAtRightEdge();
+  EnablePreTranslate();
 
   CAppSettings settings;
   settings.Load();
@@ -109,6 +110,19 @@ void CViewerDlg::OnDestroy() {
   UpdateData(true);
   g_expandPicture = m_expandPicture;
   settings.Save();
+}
+
+// The keys step whichever control has the focus and whether or not the buttons are enabled, and
+// then still get their usual dialog handling: Enter its default command, Space its button press.
+bool CViewerDlg::PreTranslateMessage(MSG& message) {
+  if (message.message != WM_KEYDOWN) return false;
+  switch (message.wParam) {
+    case VK_RETURN:
+    case VK_SPACE:
+    case VK_RIGHT: OnNextPhoto(); break;
+    case VK_LEFT: OnPrevPhoto(); break;
+  }
+  return false;
 }
 
 void CViewerDlg::ShowCurrent() {

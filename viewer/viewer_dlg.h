@@ -69,6 +69,7 @@ class CViewerDlg : public Dialog {
   void DoDataExchange(DataExchange& exchange) override;
   // Enter must not end the program: the dialog stays open.
   void OnOK() override {}
+  bool PreTranslateMessage(MSG& message) override;
 
  private:
   void AddAboutEntry();

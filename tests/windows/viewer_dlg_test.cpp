@@ -494,4 +494,171 @@ TEST_F(CycleTest, TheEnlargedWindowIsToldTheIndexAndReduction) {
   DestroyWindow(frame);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Keys
+
+class KeyTest : public CycleTest {
+ protected:
+  // A modeless dialog's loop: what the modal loop does, so the dialog manager sees the keys.
+  void PumpAsDialog() {
+    MSG message;
+    for (int guard = 0; guard < 1000 && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE); ++guard) {
+      const HWND dialog = m_dialog.m_window;
+      if (dialog && IsDialogMessageA(dialog, &message)) continue;
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+  }
+  void Key(HWND target, UINT message, WPARAM key) {
+    PostMessageA(target, message, key, 1);
+    PumpAsDialog();
+  }
+};
+
+TEST_F(KeyTest, NavigationKeysStepFromAnyControl) {
+  Open();
+  Load({0, 1, 2, 3, 4});
+  m_dialog.ShowCurrent();
+  PumpAsDialog();
+  struct Case {
+    UINT message;
+    WPARAM key;
+    int step;
+  };
+  const Case cases[] = {
+      {WM_KEYDOWN, VK_RIGHT, 1},   {WM_KEYDOWN, VK_LEFT, -1}, {WM_KEYDOWN, VK_RETURN, 1},
+      {WM_KEYDOWN, VK_SPACE, 1},   {WM_KEYDOWN, VK_UP, 0},    {WM_KEYDOWN, VK_DOWN, 0},
+      {WM_KEYDOWN, 'N', 0},        {WM_KEYDOWN, VK_NEXT, 0},  {WM_SYSKEYDOWN, VK_RIGHT, 0},
+      {WM_SYSKEYDOWN, VK_LEFT, 0}, {WM_KEYUP, VK_RIGHT, 0},   {WM_CHAR, ' ', 0},
+  };
+  // Controls that do not click on their own for Space or Enter, and the dialog itself.
+  const int targets[] = {0, IDC_TAGLIST, IDC_EXPANDSTART, IDC_DROPAREA};
+  for (int target : targets) {
+    const HWND window = target ? Item(target) : m_dialog.m_window;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message()
+                   << "control " << target << " message " << std::hex << c.message << " key " << c.key);
+      const int before = m_dialog.m_current;
+      const UINT box = static_cast<UINT>(SendMessageA(Item(IDC_EXPANDSTART), BM_GETCHECK, 0, 0));
+      Key(window, c.message, c.key);
+      ASSERT_TRUE(IsWindow(m_dialog.m_window)) << "Enter and Space never close the dialog";
+      const int expected = (before + c.step + 5) % 5;
+      ExpectShown(expected, expected, 5);
+      // The check box answers Space on key-up only; nothing here may tick it.
+      EXPECT_EQ(SendMessageA(Item(IDC_EXPANDSTART), BM_GETCHECK, 0, 0), static_cast<LRESULT>(box));
+    }
+  }
+}
+
+TEST_F(KeyTest, KeysIgnoreTheButtonsStateAndDoNothingBelowTwoPhotos) {
+  Open();
+  struct Case {
+    std::vector<int> files;
+    bool buttonsEnabled;
+    bool steps;
+  };
+  const Case cases[] = {
+      {{0, 1, 2}, false, true}, {{0, 1}, true, true}, {{0}, true, false}, {{}, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.files.size());
+    Load(c.files);
+    m_dialog.UpdateNavButtons(c.buttonsEnabled ? 2 : 0);
+    m_dialog.m_path = "not read";
+    Key(Item(IDC_TAGLIST), WM_KEYDOWN, VK_RIGHT);
+    if (c.steps) {
+      ExpectShown(c.files[1], 1, static_cast<int>(c.files.size()));
+    } else {
+      EXPECT_EQ(m_dialog.m_current, 0);
+      EXPECT_EQ(m_dialog.m_path, "not read");
+    }
+  }
+}
+
+TEST_F(KeyTest, SpaceOnAFocusedNextButtonStepsTwice) {
+  Open();
+  Load({0, 1, 2, 3});
+  m_dialog.ShowCurrent();
+  PumpAsDialog();
+  const HWND next = Item(IDC_NEXT);
+  SetFocus(next);
+  ASSERT_EQ(GetFocus(), next);
+  Key(next, WM_KEYDOWN, VK_SPACE);
+  Key(next, WM_KEYUP, VK_SPACE);
+  ExpectShown(2, 2, 4);
+}
+
+TEST_F(KeyTest, EscapeStillClosesTheDialog) {
+  Open();
+  Load({0, 1});
+  const HWND window = m_dialog.m_window;
+  Key(Item(IDC_TAGLIST), WM_KEYDOWN, VK_RETURN);
+  EXPECT_TRUE(IsWindow(window));
+  Key(Item(IDC_TAGLIST), WM_KEYDOWN, VK_ESCAPE);
+  EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(KeyTest, OnlyTheViewerDialogsOwnWindowsAreExamined) {
+  Open();
+  Load({0, 1, 2});
+  // Another dialog of the same thread, with a control of its own: its keys are its own business.
+  CViewerDlg other;
+  other.m_files = m_dialog.m_files;
+  ASSERT_TRUE(other.Create());
+  MSG message = {};
+  message.hwnd = GetDlgItem(other.m_window, IDC_TAGLIST);
+  message.message = WM_KEYDOWN;
+  message.wParam = VK_RIGHT;
+  message.lParam = 1;
+  IsDialogMessageA(m_dialog.m_window, &message);
+  EXPECT_EQ(m_dialog.m_current, 0);
+  EXPECT_EQ(other.m_current, 1) << "each dialog steps for its own windows";
+  message.hwnd = Item(IDC_TAGLIST);
+  IsDialogMessageA(other.m_window, &message);
+  EXPECT_EQ(m_dialog.m_current, 1);
+  EXPECT_EQ(other.m_current, 1);
+  DestroyWindow(other.m_window);
+  // The hook outlives the other dialog for this one.
+  IsDialogMessageA(m_dialog.m_window, &message);
+  EXPECT_EQ(m_dialog.m_current, 2);
+
+  // A pop-up the dialog owns (as it owns the about box) is no control of it.
+  const HWND popup = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 50, 50, m_dialog.m_window, nullptr,
+                                     GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(popup, nullptr);
+  ASSERT_EQ(GetParent(popup), m_dialog.m_window);
+  message.hwnd = popup;
+  IsDialogMessageA(popup, &message);
+  EXPECT_EQ(m_dialog.m_current, 2);
+  DestroyWindow(popup);
+}
+
+// The program runs the dialog modally: its keys come through the dialog manager's own loop.
+int g_modalTicks = 0;
+
+void CALLBACK DriveModalDialog(HWND, UINT, UINT_PTR, DWORD) {
+  if (!g_pViewerDlg || !g_pViewerDlg->m_window) return;
+  const HWND list = GetDlgItem(g_pViewerDlg->m_window, IDC_TAGLIST);
+  switch (g_modalTicks++) {
+    case 0: PostMessageA(list, WM_KEYDOWN, VK_RIGHT, 1); break;
+    case 1: PostMessageA(list, WM_KEYDOWN, VK_RETURN, 1); break;
+    case 2: PostMessageA(list, WM_KEYDOWN, VK_LEFT, 1); break;
+    case 3: PostMessageA(list, WM_KEYDOWN, VK_SPACE, 1); break;
+    default: PostMessageA(list, WM_KEYDOWN, VK_ESCAPE, 1); break;
+  }
+}
+
+TEST_F(KeyTest, TheModalLoopPassesKeysThroughToo) {
+  Load({0, 1, 2, 3, 4});
+  m_app.m_mainDialog = &m_dialog;
+  g_pViewerDlg = nullptr;
+  g_modalTicks = 0;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 30, DriveModalDialog);
+  const INT_PTR result = m_dialog.DoModal();
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(result, IDCANCEL) << "Escape ends it; Enter did not";
+  EXPECT_GE(g_modalTicks, 5);
+  EXPECT_EQ(m_dialog.m_current, 2) << "right, enter, left, space";
+  EXPECT_EQ(m_dialog.m_path, m_photos[2].path);
+}
+
 }  // namespace
