@@ -661,4 +661,94 @@ TEST_F(KeyTest, TheModalLoopPassesKeysThroughToo) {
   EXPECT_EQ(m_dialog.m_path, m_photos[2].path);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Opening the current photo
+
+// Batch files stand in for photos: the shell's "open" runs them, and each leaves a marker file, so
+// the test sees which file the shell was given without any program of the system's own starting.
+class OpenTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    m_folder = TempFolder() + "kamvista_open\\";
+    CreateDirectoryA(m_folder.c_str(), nullptr);
+    // Run through a command interpreter, this name would be two commands: "kv" and "probe.bat".
+    m_photo = m_folder + "kv & probe.bat";
+    WriteBatch(m_photo, "opened.txt");
+    WriteBatch(m_folder + "probe.bat", "split.txt");
+    WriteBatch(m_folder + "kv.bat", "split.txt");
+    ClearMarkers();
+  }
+  void TearDown() override {
+    ClearMarkers();
+    for (const char* name : {"kv & probe.bat", "probe.bat", "kv.bat"}) DeleteFileA((m_folder + name).c_str());
+    RemoveDirectoryA(m_folder.c_str());
+    DialogTest::TearDown();
+  }
+  void WriteBatch(const std::string& path, const std::string& marker) {
+    const std::string text = "@echo off\r\necho x> \"" + m_folder + marker + "\"\r\n";
+    fixture::WriteFile(path, fixture::Bytes(text.begin(), text.end()));
+  }
+  void ClearMarkers() {
+    for (const char* marker : {"opened.txt", "split.txt"}) DeleteFileA((m_folder + marker).c_str());
+  }
+  // Whether the marker appears within the time a started batch file needs.
+  bool Appears(const std::string& marker, DWORD milliseconds) {
+    const DWORD start = GetTickCount();
+    do {
+      if (GetFileAttributesA((m_folder + marker).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+      Pump();
+      Sleep(50);
+    } while (GetTickCount() - start < milliseconds);
+    return false;
+  }
+
+  std::string m_folder;
+  std::string m_photo;
+};
+
+TEST_F(OpenTest, DoubleClicksOpenTheCurrentFileAsAFile) {
+  Open();
+  const HWND window = m_dialog.m_window;
+  const HWND dropArea = Item(IDC_DROPAREA);
+  struct Case {
+    const char* what;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    std::vector<std::string> files;
+    int current;
+    bool opens;
+  };
+  const LPARAM fromDropArea = reinterpret_cast<LPARAM>(dropArea);
+  const Case cases[] = {
+      {"drop area double-click",
+       WM_COMMAND,
+       MAKEWPARAM(IDC_DROPAREA, STN_DBLCLK),
+       fromDropArea,
+       {m_photo},
+       0,
+       true},
+      {"dialog double-click", WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 400), {"x", m_photo}, 1, true},
+      {"drop area single click",
+       WM_COMMAND,
+       MAKEWPARAM(IDC_DROPAREA, STN_CLICKED),
+       fromDropArea,
+       {m_photo},
+       0,
+       false},
+      {"no photos", WM_COMMAND, MAKEWPARAM(IDC_DROPAREA, STN_DBLCLK), fromDropArea, {}, 0, false},
+      {"index outside", WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 400), {m_photo}, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearMarkers();
+    m_dialog.m_files = c.files;
+    m_dialog.m_current = c.current;
+    SendMessageA(window, c.message, c.wParam, c.lParam);
+    EXPECT_EQ(Appears("opened.txt", c.opens ? 20000 : 1500), c.opens);
+    EXPECT_FALSE(Appears("split.txt", 200)) << "the name went to a command interpreter";
+  }
+}
+
 }  // namespace
