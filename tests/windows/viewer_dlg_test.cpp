@@ -172,6 +172,29 @@ TEST_F(DialogTest, InitialMembers) {
   EXPECT_NE(fresh.m_icon, nullptr);
 }
 
+TEST_F(DialogTest, ClipboardTextAndCheckBoxExchangeBothWays) {
+  Open();
+  struct Case {
+    std::string text;
+    int option;
+  };
+  const Case cases[] = {{"コピー\tテキスト\r\n", 1}, {"", 0}, {std::string(3000, 'x'), 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.size());
+    m_dialog.m_clipText = c.text;
+    m_dialog.m_expandPicture = c.option;
+    m_dialog.UpdateData(false);
+    EXPECT_EQ(WindowText(Item(IDC_CLIPEDIT)).substr(0, 500), c.text.substr(0, 500));
+    EXPECT_EQ(SendMessageA(Item(IDC_EXPANDSTART), BM_GETCHECK, 0, 0), c.option ? BST_CHECKED : BST_UNCHECKED);
+
+    m_dialog.m_clipText = "stale";
+    m_dialog.m_expandPicture = 7;
+    m_dialog.UpdateData(true);
+    EXPECT_EQ(m_dialog.m_clipText, c.text);
+    EXPECT_EQ(m_dialog.m_expandPicture, c.option);
+  }
+}
+
 TEST_F(DialogTest, IconsForTheWindowAndForDragging) {
   Open();
   const HWND window = m_dialog.m_window;
@@ -424,6 +447,21 @@ TEST_F(CycleTest, ThePostedRepaintDrawsThePreviewOverTheDropArea) {
   m_dialog.ShowCurrent();
   Pump();
   EXPECT_FALSE(IsWindowVisible(Item(IDC_DROPAREA))) << "the thumbnail took its place";
+}
+
+TEST_F(CycleTest, AMinimisedDialogPaintsItsIconNotThePreview) {
+  Open();
+  Load({0});
+  ShowWindow(m_dialog.m_window, SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(m_dialog.m_window));
+  m_dialog.ShowCurrent();
+  Pump();
+  // The drop area's own style: a minimised window counts none of its children as visible.
+  EXPECT_NE(GetWindowLongA(Item(IDC_DROPAREA), GWL_STYLE) & WS_VISIBLE, 0);
+  ShowWindow(m_dialog.m_window, SW_RESTORE);
+  m_dialog.ShowCurrent();
+  Pump();
+  EXPECT_EQ(GetWindowLongA(Item(IDC_DROPAREA), GWL_STYLE) & WS_VISIBLE, 0);
 }
 
 TEST_F(CycleTest, ButtonsStepWithWrapAround) {
@@ -689,8 +727,18 @@ class OpenTest : public DialogTest {
     const std::string text = "@echo off\r\necho x> \"" + m_folder + marker + "\"\r\n";
     fixture::WriteFile(path, fixture::Bytes(text.begin(), text.end()));
   }
+  // A batch file may still be writing its marker when the test sees it, and an open file does not
+  // go away; wait until it has.
   void ClearMarkers() {
-    for (const char* marker : {"opened.txt", "split.txt"}) DeleteFileA((m_folder + marker).c_str());
+    for (const char* marker : {"opened.txt", "split.txt"}) {
+      const std::string path = m_folder + marker;
+      const DWORD start = GetTickCount();
+      while (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES && GetTickCount() - start < 10000) {
+        DeleteFileA(path.c_str());
+        Sleep(50);
+      }
+      ASSERT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path;
+    }
   }
   // Whether the marker appears within the time a started batch file needs.
   bool Appears(const std::string& marker, DWORD milliseconds) {
