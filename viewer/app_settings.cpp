@@ -1,12 +1,31 @@
 #include "viewer/app_settings.h"
 
+#include <windows.h>
+
 #include "framework/app.h"
+#include "viewer/photo_name.h"
 
 int g_expandPicture = 0;
 
 namespace {
 constexpr char kSection[] = "PelmoraSettings";
 constexpr char kExpandPicture[] = "ExpandPicture";
+
+// A directory search that is closed on every way out of the scan.
+class FindHandle {
+ public:
+  explicit FindHandle(HANDLE handle) : m_handle(handle) {}
+  ~FindHandle() {
+    if (valid()) FindClose(m_handle);
+  }
+  FindHandle(const FindHandle&) = delete;
+  FindHandle& operator=(const FindHandle&) = delete;
+  bool valid() const { return m_handle != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return m_handle; }
+
+ private:
+  HANDLE m_handle;
+};
 }  // namespace
 
 void CAppSettings::Load() {
@@ -16,4 +35,19 @@ void CAppSettings::Load() {
 
 void CAppSettings::Save() {
   if (const App* app = App::Current()) app->WriteProfileInt(kSection, kExpandPicture, g_expandPicture);
+}
+
+// No backslash check before the pattern: the caller's folder is used exactly as given, so the
+// collected paths start with it unchanged.
+void CAppSettings::ScanFolder(std::string folder, std::vector<std::string>& out) {
+  const std::string pattern = folder + "\\*.*";
+  WIN32_FIND_DATAA entry;
+  const FindHandle search(FindFirstFileA(pattern.c_str(), &entry));
+  if (!search.valid()) return;
+  out.clear();
+  do {
+    const std::string name = entry.cFileName;
+    if (name == "." || name == "..") continue;
+    if (IsPhotoName(name)) out.push_back(folder + "\\" + name);
+  } while (FindNextFileA(search.get(), &entry));
 }

@@ -1,6 +1,7 @@
 #include "viewer/viewer_dlg.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <shellapi.h>
@@ -8,7 +9,9 @@
 #include "framework/app.h"
 #include "picture/fit_draw.h"
 #include "res/resource.h"
+#include "text/cp932.h"
 #include "viewer/app_settings.h"
+#include "viewer/photo_name.h"
 #include "viewer/viewer_app.h"
 #include "viewer/viewer_messages.h"
 
@@ -30,6 +33,17 @@ INT_PTR CViewerDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       SetWindowLongPtrA(m_window, DWLP_MSGRESULT, 0);
       return TRUE;
     case WM_PAINT: OnPaint(); return TRUE;
+    case WM_DROPFILES:
+      OnDropFiles(reinterpret_cast<HDROP>(wParam));
+      SetWindowLongPtrA(m_window, DWLP_MSGRESULT, 0);
+      return TRUE;
+    case WM_PATHCHUNK:
+      // Senders hand over 32-bit values whatever the width of WPARAM: -1 is 0xFFFFFFFF from a
+      // 32-bit sender as much as from a 64-bit one.
+      OnPathChunk(static_cast<std::int32_t>(static_cast<std::uint32_t>(wParam)),
+                  static_cast<std::uint32_t>(lParam));
+      SetWindowLongPtrA(m_window, DWLP_MSGRESULT, 0);
+      return TRUE;
     case WM_LBUTTONDBLCLK:
       OpenCurrentFile();
       return FALSE;  // the dialog's default still runs
@@ -166,6 +180,80 @@ void CViewerDlg::PostLoadPicture(HWND frameWindow) const {
 
 // The tag list's rows and columns come with the table; the cycle already calls here in its place.
 void CViewerDlg::FillTagList(const std::vector<ExifLine>&) {}
+
+namespace {
+
+constexpr char kNothingToShow[] = "フォルダにJPGファイルが無いか、写真ファイル以外を指定されました。";
+
+std::string AppCaption() {
+  if (const App* app = App::Current()) return app->m_appName;
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  return AppNameFromPath(path);
+}
+
+}  // namespace
+
+// Several names are the user's own choice of files: they are taken as they come, without a test.
+void CViewerDlg::OnDropFiles(HDROP drop) {
+  m_files.clear();
+  const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+  char name[MAX_PATH];
+  if (count == 1) {
+    name[0] = '\0';
+    DragQueryFileA(drop, 0, name, MAX_PATH);
+    TakeSinglePath(name);
+  } else {
+    for (UINT i = 0; i < count; ++i) {
+      name[0] = '\0';
+      DragQueryFileA(drop, i, name, MAX_PATH);
+      m_files.push_back(name);
+    }
+    m_current = 0;
+    ShowCurrent();
+    UpdateNavButtons(static_cast<int>(count));
+  }
+  DragFinish(drop);
+}
+
+// Slots beyond the buffer store nothing: the sender has no way to learn of a refusal, and a path
+// that long would not fit a platform path buffer anyway. A commit without a NUL takes the whole
+// buffer, never a byte past it.
+void CViewerDlg::OnPathChunk(std::int32_t slot, std::uint32_t bytes) {
+  constexpr std::int32_t kSlots = sizeof m_pathBuf / 4;
+  if (slot >= 0) {
+    if (slot >= kSlots) return;
+    for (int i = 0; i < 4; ++i) m_pathBuf[slot * 4 + i] = static_cast<char>((bytes >> (8 * i)) & 0xFF);
+  } else if (slot == -1) {
+    const std::string path(m_pathBuf, strnlen(m_pathBuf, sizeof m_pathBuf));
+    m_files.clear();
+    TakeSinglePath(path);
+  } else if (slot == -2) {
+    std::memset(m_pathBuf, 0, sizeof m_pathBuf);
+  }
+}
+
+void CViewerDlg::TakeSinglePath(const std::string& path) {
+  m_path = cp932::UpperCase(path);
+  if (IsSinglePhotoPath(m_path)) {
+    m_files.push_back(path);
+    m_current = 0;
+    ShowCurrent();
+    UpdateNavButtons(1);
+    return;
+  }
+  CAppSettings settings;
+  settings.ScanFolder(m_path, m_files);
+  if (!m_files.empty()) {
+    m_current = 0;
+    ShowCurrent();
+    UpdateNavButtons(static_cast<int>(m_files.size()));
+    return;
+  }
+  // The previous photo stays on screen on purpose: the display cycle does not run for nothing.
+  MessageBoxA(m_window, kNothingToShow, AppCaption().c_str(), MB_OK);
+  UpdateNavButtons(0);
+}
 
 void CViewerDlg::UpdateNavButtons(int count) {
   EnableWindow(GetDlgItem(m_window, IDC_NEXT), count >= 2);

@@ -39,6 +39,9 @@ class CViewerDlg : public Dialog {
   void PostLoadPicture(HWND frameWindow) const;
   // The reduction (1 to 8) for a photo imageWidth pixels wide in a window clientWidth wide.
   static int LoadPictureReduction(int imageWidth, int clientWidth);
+  // One path from a drop of one name or a WM_PATHCHUNK commit: a photo when its upper-cased form
+  // holds "JPG", else a folder whose photo files become the list. m_files must be empty.
+  void TakeSinglePath(const std::string& path);
 
   // Intake's upper-cased copy of a dropped path; the display cycle's current path.
   std::string m_path;
@@ -76,5 +79,7 @@ class CViewerDlg : public Dialog {
   void PlaceAtRightEdge();
   void NotifyFrame();
   void OnPaint();
+  void OnDropFiles(HDROP drop);
+  void OnPathChunk(std::int32_t slot, std::uint32_t bytes);
   INT_PTR OnCtlColor(UINT message, WPARAM wParam, LPARAM lParam);
 };

@@ -1,0 +1,587 @@
+// Photos arriving at the main dialog: drops of one name, of several and of none, and paths handed
+// over four bytes at a time with WM_PATHCHUNK. The dialog is modeless and the messages are real;
+// the drop blocks are built in this process, as another process's block would not reach it.
+#include <windows.h>
+// commctrl.h and shellapi.h need windows.h first.
+#include <commctrl.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "framework/app.h"
+#include "res/resource.h"
+#include "tests/fixture/camera_exif.h"
+#include "tests/fixture/exif_builder.h"
+#include "tests/fixture/jpeg_writer.h"
+#include "viewer/app_settings.h"
+#include "viewer/viewer_app.h"
+#include "viewer/viewer_dlg.h"
+#include "viewer/viewer_messages.h"
+
+namespace {
+
+constexpr char kNothingToShow[] = "フォルダにJPGファイルが無いか、写真ファイル以外を指定されました。";
+
+std::string WindowText(HWND window) {
+  char text[512] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+std::string ClassName(HWND window) {
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+// The system's own upper-casing under code page 932, as the expected form of a folder path.
+std::string SystemUpper(std::string text) {
+  CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));
+  return text;
+}
+
+std::string TempFolder() {
+  char folder[MAX_PATH];
+  GetTempPathA(MAX_PATH, folder);
+  return folder;
+}
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  return TRUE;
+}
+
+std::vector<HWND> ThreadDialogs() {
+  std::vector<HWND> windows;
+  EnumThreadWindows(GetCurrentThreadId(), CollectWindow, reinterpret_cast<LPARAM>(&windows));
+  std::vector<HWND> dialogs;
+  for (HWND window : windows) {
+    if (ClassName(window) == "#32770") dialogs.push_back(window);
+  }
+  return dialogs;
+}
+
+// One message box as the watch found it.
+struct SeenBox {
+  std::string caption;
+  std::vector<std::string> texts;  // every child's text
+  std::vector<int> buttons;        // the ids of the push buttons
+  HWND owner = nullptr;
+};
+
+// Runs action while a thread timer notes each new visible dialog of this thread and presses its OK
+// button. The timer only fires inside a modal loop the action started, so an action that opens no
+// box returns without it; one that does is never left waiting.
+class BoxWatch {
+ public:
+  static std::vector<SeenBox> Run(const std::function<void()>& action) {
+    BoxWatch watch;
+    watch.m_known = ThreadDialogs();
+    s_active = &watch;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, OnTimer);
+    action();
+    KillTimer(nullptr, timer);
+    s_active = nullptr;
+    return watch.m_seen;
+  }
+
+ private:
+  static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
+    if (!s_active) return;
+    for (HWND box : ThreadDialogs()) {
+      if (!IsWindowVisible(box)) continue;
+      if (std::find(s_active->m_known.begin(), s_active->m_known.end(), box) != s_active->m_known.end())
+        continue;
+      s_active->m_known.push_back(box);
+      SeenBox seen;
+      seen.caption = WindowText(box);
+      seen.owner = GetWindow(box, GW_OWNER);
+      std::vector<HWND> children;
+      EnumChildWindows(box, CollectWindow, reinterpret_cast<LPARAM>(&children));
+      for (HWND child : children) {
+        seen.texts.push_back(WindowText(child));
+        if (_stricmp(ClassName(child).c_str(), "Button") == 0 && IsWindowVisible(child)) {
+          seen.buttons.push_back(GetDlgCtrlID(child));
+        }
+      }
+      s_active->m_seen.push_back(seen);
+      PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+  }
+
+  static BoxWatch* s_active;
+  std::vector<HWND> m_known;
+  std::vector<SeenBox> m_seen;
+};
+BoxWatch* BoxWatch::s_active = nullptr;
+
+// A drop block as the context-menu extension builds it: ANSI names, each ended by a NUL, then one
+// more NUL. The handler owns it once sent (DragFinish frees it).
+HDROP DropBlock(const std::vector<std::string>& names) {
+  std::size_t size = sizeof(DROPFILES) + 1;
+  for (const std::string& name : names) size += name.size() + 1;
+  const HGLOBAL memory = GlobalAlloc(GHND | GMEM_SHARE, size);
+  auto* block = static_cast<DROPFILES*>(GlobalLock(memory));
+  block->pFiles = sizeof(DROPFILES);
+  block->fWide = FALSE;
+  char* at = reinterpret_cast<char*>(block) + sizeof(DROPFILES);
+  for (const std::string& name : names) {
+    std::memcpy(at, name.data(), name.size());
+    at += name.size() + 1;
+  }
+  GlobalUnlock(memory);
+  return static_cast<HDROP>(memory);
+}
+
+void WriteCameraPhoto(const std::string& path) {
+  fixture::CameraShot shot;
+  shot.thumbnail = fixture::EncodeJpeg(fixture::Quadrants(64, 48));
+  shot.width = 1600;
+  fixture::WriteFile(path, fixture::JpegWithApp1(fixture::CameraExif(shot)));
+}
+
+void WriteText(const std::string& path) { fixture::WriteFile(path, fixture::Bytes{'x', '\n'}); }
+
+// Everything below the temporary folder this suite made; removed again after each test.
+class IntakeTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+  }
+  void SetUp() override {
+    g_expandPicture = 0;
+    // Ends with 表 (95 5C): a folder whose last byte is 0x5C, which is no backslash.
+    m_root = TempFolder() + "kv intake 表";
+    Remove(m_root);
+    ASSERT_TRUE(CreateDirectoryA(m_root.c_str(), nullptr)) << m_root;
+    m_app.m_mainDialog = &m_dialog;
+    ASSERT_TRUE(m_dialog.Create());
+    Pump();
+  }
+  void TearDown() override {
+    m_app.m_mainDialog = nullptr;
+    if (m_dialog.m_window) DestroyWindow(m_dialog.m_window);
+    Remove(m_root);
+  }
+  static void Remove(const std::string& path) {
+    WIN32_FIND_DATAA entry;
+    const HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        const std::string name = entry.cFileName;
+        if (name == "." || name == "..") continue;
+        const std::string inner = path + "\\" + name;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+          Remove(inner);
+        } else {
+          DeleteFileA(inner.c_str());
+        }
+      } while (FindNextFileA(search, &entry));
+      FindClose(search);
+    }
+    RemoveDirectoryA(path.c_str());
+  }
+  std::string Folder(const std::string& name) {
+    const std::string path = m_root + "\\" + name;
+    EXPECT_TRUE(CreateDirectoryA(path.c_str(), nullptr)) << path;
+    return path;
+  }
+  static void Pump() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+  }
+  std::vector<SeenBox> Drop(const std::vector<std::string>& names) {
+    const HDROP block = DropBlock(names);
+    auto seen = BoxWatch::Run([&] {
+      EXPECT_EQ(SendMessageA(m_dialog.m_window, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0), 0);
+    });
+    Pump();
+    return seen;
+  }
+  LRESULT Chunk(WPARAM slot, LPARAM bytes) {
+    return SendMessageA(m_dialog.m_window, WM_PATHCHUNK, slot, bytes);
+  }
+  // A sender's whole sequence for one path: clear, four bytes a slot from slot 0, commit.
+  std::vector<SeenBox> SendPath(const std::string& path) {
+    std::vector<SeenBox> seen;
+    seen = BoxWatch::Run([&] {
+      EXPECT_EQ(Chunk(static_cast<WPARAM>(-2), 0), 0);
+      for (std::size_t at = 0; at < path.size(); at += 4) {
+        std::uint32_t bytes = 0;
+        for (std::size_t i = 0; i < 4 && at + i < path.size(); ++i) {
+          bytes |= static_cast<std::uint32_t>(static_cast<unsigned char>(path[at + i])) << (8 * i);
+        }
+        EXPECT_EQ(Chunk(at / 4, static_cast<LPARAM>(bytes)), 0);
+      }
+      EXPECT_EQ(Chunk(static_cast<WPARAM>(-1), 0), 0);
+    });
+    Pump();
+    return seen;
+  }
+  HWND Item(int id) const { return GetDlgItem(m_dialog.m_window, id); }
+  std::string Counter() const { return WindowText(Item(IDC_COUNTER)); }
+  void ExpectButtons(bool next, bool enlarge) {
+    EXPECT_EQ(IsWindowEnabled(Item(IDC_NEXT)) != FALSE, next);
+    EXPECT_EQ(IsWindowEnabled(Item(IDC_PREV)) != FALSE, next);
+    EXPECT_EQ(IsWindowEnabled(Item(IDC_ENLARGE)) != FALSE, enlarge);
+  }
+  void ExpectTheIntakeBox(const std::vector<SeenBox>& seen) {
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, m_app.m_appName);
+    EXPECT_NE(std::find(seen[0].texts.begin(), seen[0].texts.end(), kNothingToShow), seen[0].texts.end());
+    EXPECT_EQ(seen[0].owner, m_dialog.m_window);
+    EXPECT_EQ(seen[0].buttons, std::vector<int>{IDOK}) << "OK only";
+  }
+  // Some earlier state that every intake must replace.
+  void Preload() {
+    m_dialog.m_files = {"stale 1", "stale 2", "stale 3"};
+    m_dialog.m_current = 2;
+    m_dialog.UpdateNavButtons(3);
+  }
+
+  CViewerApp m_app;
+  CViewerDlg m_dialog;
+  std::string m_root;
+};
+
+TEST_F(IntakeTest, OneJpgNameIsTheOnlyPhotoAsDropped) {
+  struct Case {
+    std::string name;
+    bool exists;
+  };
+  // カ is 83 4A: its trail byte is a J, but the name still holds JPG at a character boundary.
+  const Case cases[] = {{"IMG_0001.JPG", true},
+                        {"img_0001.jpg", true},
+                        {"表jpg写真.bin", true},
+                        {"カJPG.dat", true},
+                        {"missing.Jpg", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = m_root + "\\" + c.name;
+    if (c.exists) WriteCameraPhoto(path);
+    Preload();
+    const auto seen = Drop({path});
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(m_dialog.m_files, std::vector<std::string>{path});
+    EXPECT_EQ(m_dialog.m_current, 0);
+    EXPECT_EQ(m_dialog.m_path, path) << "the display cycle ran on the name as received";
+    EXPECT_EQ(Counter(), "1/1 枚");
+    EXPECT_EQ(m_dialog.m_picture.m_bitmap.Get() != nullptr, c.exists);
+    ExpectButtons(false, true);
+  }
+}
+
+TEST_F(IntakeTest, AFolderWithJpgInItsNameIsOnePhoto) {
+  for (const char* name : {"Holiday JPG Photos", "holiday jpg photos 表", "表.jpg"}) {
+    SCOPED_TRACE(name);
+    const std::string folder = Folder(name);
+    WriteText(folder + "\\a.jpg");
+    Preload();
+    EXPECT_TRUE(Drop({folder}).empty());
+    EXPECT_EQ(m_dialog.m_files, std::vector<std::string>{folder}) << "not scanned";
+    EXPECT_EQ(m_dialog.m_current, 0);
+    ExpectButtons(false, true);
+  }
+}
+
+// The scan by its rules: names with jpg, JPG, gif, GIF, mpg or MPG in exact case, sub-folders too.
+TEST_F(IntakeTest, AFolderGivesItsPhotoNamesInEnumerationOrderUnderTheUpperCasedPath) {
+  const std::string folder = Folder("scan 表 folder");
+  struct Entry {
+    std::string name;
+    bool directory;
+    bool taken;
+  };
+  const Entry entries[] = {
+      {"a.jpg", false, true},        {"b.JPG", false, true},     {"c.Jpg", false, false},
+      {"d.gif", false, true},        {"e.mpg", false, true},     {"f.txt", false, false},
+      {"jpgnotes.txt", false, true}, {"jpg", true, true},        {"表jpg.txt", false, true},
+      {"ニpg.txt", false, false},    {"カPG.txt", false, false}, {"x.GIF", false, true},
+      {"clip.MPG.bak", false, true}, {"Gif", true, false},
+  };
+  std::set<std::string> taken;
+  for (const Entry& e : entries) {
+    const std::string path = folder + "\\" + e.name;
+    if (e.directory) {
+      ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr)) << path;
+      WriteText(path + "\\inner.jpg");
+    } else {
+      WriteText(path);
+    }
+    if (e.taken) taken.insert(e.name);
+  }
+  // The file system's own order, for the taken names only.
+  std::vector<std::string> order;
+  WIN32_FIND_DATAA entry;
+  const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  do {
+    if (taken.count(entry.cFileName)) order.push_back(entry.cFileName);
+  } while (FindNextFileA(search, &entry));
+  FindClose(search);
+  ASSERT_EQ(order.size(), taken.size());
+
+  const std::string upper = SystemUpper(folder);
+  ASSERT_NE(upper, folder);
+  std::vector<std::string> expected;
+  for (const std::string& name : order) expected.push_back(upper + "\\" + name);
+
+  Preload();
+  EXPECT_TRUE(Drop({folder}).empty());
+  EXPECT_EQ(m_dialog.m_files, expected);
+  EXPECT_EQ(m_dialog.m_current, 0);
+  EXPECT_EQ(m_dialog.m_path, expected[0]);
+  EXPECT_EQ(Counter(), "1/" + std::to_string(expected.size()) + " 枚");
+  ExpectButtons(true, true);
+
+  // The same folder handed over by WM_PATHCHUNK takes the same road.
+  Preload();
+  EXPECT_TRUE(SendPath(folder).empty());
+  EXPECT_EQ(m_dialog.m_files, expected);
+}
+
+// A JPG that is really the trail byte of a character, or that only a byte-wise upper-casing would
+// make, leaves the path a folder.
+TEST_F(IntakeTest, JpgInsideADoubleByteCharacterDoesNotMakeAPhoto) {
+  // カ is 83 4A (a J trail byte); ニ is 83 6A (a j trail byte, which must not become J).
+  for (const char* name : {"カPG", "ニpg", "表ニpg"}) {
+    SCOPED_TRACE(name);
+    const std::string folder = Folder(name);
+    WriteText(folder + "\\one.gif");
+    Preload();
+    EXPECT_TRUE(Drop({folder}).empty());
+    EXPECT_EQ(m_dialog.m_files, std::vector<std::string>{SystemUpper(folder) + "\\one.gif"});
+    ExpectButtons(false, true);
+  }
+}
+
+TEST_F(IntakeTest, SeveralNamesAreTakenInDropOrderUntested) {
+  const std::string folder = Folder("several");
+  WriteText(folder + "\\f.txt");
+  const std::vector<std::vector<std::string>> cases = {
+      {folder + "\\f.txt", folder, m_root + "\\nothing here.jpeg"},
+      {m_root + "\\b.jpg", m_root + "\\a.jpg"},
+      {"x", "y", "z", "w"},
+  };
+  for (const auto& names : cases) {
+    SCOPED_TRACE(names.size());
+    Preload();
+    m_dialog.m_path = "before";
+    EXPECT_TRUE(Drop(names).empty());
+    EXPECT_EQ(m_dialog.m_files, names);
+    EXPECT_EQ(m_dialog.m_current, 0);
+    EXPECT_EQ(m_dialog.m_path, names[0]) << "the first one is shown";
+    EXPECT_EQ(Counter(), "1/" + std::to_string(names.size()) + " 枚");
+    ExpectButtons(true, true);
+  }
+}
+
+TEST_F(IntakeTest, AnEmptyDropBlockEmptiesTheListAndKeepsTheScreen) {
+  const std::string photo = m_root + "\\shown.jpg";
+  WriteCameraPhoto(photo);
+  ASSERT_TRUE(Drop({photo}).empty());
+  const HBITMAP preview = m_dialog.m_picture.m_bitmap.Get();
+  ASSERT_NE(preview, nullptr);
+  // Two blocks without names: the shell's empty list, and a block with no memory behind it. Wine's
+  // DragQueryFileA counts the empty list's terminating name as one name; Windows counts none.
+  using Make = HDROP (*)();
+  const Make blocks[] = {[] { return DropBlock({}); },
+                         [] { return static_cast<HDROP>(GlobalAlloc(GMEM_MOVEABLE, 0)); }};
+  int tried = 0;
+  for (Make make : blocks) {
+    const HDROP probe = make();
+    const UINT count = DragQueryFileA(probe, 0xFFFFFFFF, nullptr, 0);
+    GlobalFree(probe);
+    if (count != 0) continue;
+    ++tried;
+    m_dialog.m_files = {photo, photo};
+    m_dialog.UpdateNavButtons(2);
+    const HDROP block = make();
+    const auto seen = BoxWatch::Run([&] {
+      EXPECT_EQ(SendMessageA(m_dialog.m_window, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0), 0);
+    });
+    Pump();
+    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(m_dialog.m_files.empty());
+    EXPECT_EQ(m_dialog.m_picture.m_bitmap.Get(), preview);
+    EXPECT_EQ(Counter(), "1/1 枚");
+    ExpectButtons(false, false);
+  }
+  EXPECT_GE(tried, 1);
+}
+
+TEST_F(IntakeTest, NothingToTakeShowsTheBoxAndKeepsThePreviousPhoto) {
+  const std::string photo = m_root + "\\shown.jpg";
+  WriteCameraPhoto(photo);
+  const std::string plain = Folder("plain");
+  WriteText(plain + "\\f.txt");
+  WriteText(plain + "\\c.Jpg");
+  const std::string jpeg = m_root + "\\photo.jpeg";
+  WriteCameraPhoto(jpeg);
+  const std::string empty = Folder("empty");
+  const std::string cases[] = {plain, jpeg, empty, m_root + "\\not there", m_root + "\\photo.jpeg\\x"};
+  for (const std::string& path : cases) {
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(Drop({photo}).empty());
+    const HBITMAP preview = m_dialog.m_picture.m_bitmap.Get();
+    ASSERT_NE(preview, nullptr);
+    ExpectButtons(false, true);
+    ExpectTheIntakeBox(Drop({path}));
+    EXPECT_TRUE(m_dialog.m_files.empty());
+    EXPECT_EQ(m_dialog.m_picture.m_bitmap.Get(), preview);
+    EXPECT_EQ(m_dialog.m_path, SystemUpper(path));
+    EXPECT_EQ(Counter(), "1/1 枚");
+    ExpectButtons(false, false);
+    // With nothing in the list the steps do nothing.
+    SendMessageA(m_dialog.m_window, WM_COMMAND, MAKEWPARAM(IDC_NEXT, BN_CLICKED), 0);
+    EXPECT_EQ(m_dialog.m_path, SystemUpper(path));
+
+    // The same path by WM_PATHCHUNK gives the same box.
+    ASSERT_TRUE(Drop({photo}).empty());
+    ExpectTheIntakeBox(SendPath(path));
+    EXPECT_TRUE(m_dialog.m_files.empty());
+    ExpectButtons(false, false);
+  }
+}
+
+TEST_F(IntakeTest, PathChunksFillSlotsLeastSignificantByteFirst) {
+  // The example's bytes: C : \ a in slot 0, . j p g in slot 1.
+  EXPECT_EQ(Chunk(static_cast<WPARAM>(-2), 0), 0);
+  EXPECT_EQ(Chunk(0, 'C' | (':' << 8) | ('\\' << 16) | ('a' << 24)), 0);
+  EXPECT_EQ(Chunk(1, '.' | ('j' << 8) | ('p' << 16) | ('g' << 24)), 0);
+  EXPECT_EQ(std::string(m_dialog.m_pathBuf), "C:\\a.jpg");
+  for (std::size_t i = 8; i < sizeof m_dialog.m_pathBuf; ++i) ASSERT_EQ(m_dialog.m_pathBuf[i], 0) << i;
+  Preload();
+  EXPECT_EQ(Chunk(static_cast<WPARAM>(-1), 0), 0);
+  EXPECT_EQ(m_dialog.m_files, std::vector<std::string>{"C:\\a.jpg"});
+  ExpectButtons(false, true);
+
+  struct Case {
+    int slot;
+    std::uint32_t bytes;
+    const char* expected;  // the first eight bytes afterwards
+  };
+  const Case cases[] = {
+      {0, 0x64636261u, "abcd.jpg"},
+      {1, 0x68676665u, "abcdefgh"},
+      {0, 0x00000058u, "X\0\0\0efgh"},
+      {0, 0x5C95FF80u,
+       "\x80\xFF\x95\x5C"
+       "efgh"},
+      {1, 0x00u, "\x80\xFF\x95\x5C\0\0\0\0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    EXPECT_EQ(Chunk(c.slot, static_cast<LPARAM>(c.bytes)), 0);
+    EXPECT_EQ(std::string(m_dialog.m_pathBuf, 8), std::string(c.expected, 8));
+  }
+  EXPECT_EQ(Chunk(static_cast<WPARAM>(-2), 0), 0);
+  for (char byte : m_dialog.m_pathBuf) ASSERT_EQ(byte, 0);
+}
+
+TEST_F(IntakeTest, ARealPathByChunksIsShownAndTheBufferOutlivesTheCommit) {
+  const std::string names[] = {"c.jpg", "表 photo.JPG", std::string(200, 'p') + ".jpg"};
+  for (const std::string& name : names) {
+    const std::string path = m_root + "\\" + name;
+    SCOPED_TRACE(path.size());
+    WriteCameraPhoto(path);
+    Preload();
+    EXPECT_TRUE(SendPath(path).empty());
+    EXPECT_EQ(m_dialog.m_files, std::vector<std::string>{path});
+    EXPECT_EQ(m_dialog.m_current, 0);
+    EXPECT_EQ(m_dialog.m_path, path);
+    EXPECT_NE(m_dialog.m_picture.m_bitmap.Get(), nullptr);
+    EXPECT_EQ(Counter(), "1/1 枚");
+    ExpectButtons(false, true);
+
+    // A second commit without a clear takes the same path again, with the list emptied first.
+    m_dialog.m_files = {"a", "b"};
+    EXPECT_EQ(Chunk(static_cast<WPARAM>(-1), 0), 0);
+    EXPECT_EQ(m_dialog.m_files, std::vector<std::string>{path});
+  }
+}
+
+TEST_F(IntakeTest, SlotsOutsideTheBufferAndOtherNegativesChangeNothing) {
+  ASSERT_TRUE(SendPath(m_root + "\\z.jpg").empty());
+  const std::vector<std::string> files = m_dialog.m_files;
+  char before[sizeof m_dialog.m_pathBuf];
+  std::memcpy(before, m_dialog.m_pathBuf, sizeof before);
+  const WPARAM slots[] = {66,
+                          67,
+                          100,
+                          0x7FFFFFFF,
+                          static_cast<WPARAM>(-3),
+                          static_cast<WPARAM>(-66),
+                          static_cast<WPARAM>(INT32_MIN),
+                          static_cast<WPARAM>(0x80000000u)};
+  for (WPARAM slot : slots) {
+    SCOPED_TRACE(static_cast<long long>(slot));
+    m_dialog.m_current = 0;
+    EXPECT_EQ(Chunk(slot, 0x41414141), 0);
+    EXPECT_EQ(std::memcmp(m_dialog.m_pathBuf, before, sizeof before), 0);
+    EXPECT_EQ(m_dialog.m_current, 0) << "nothing written past the buffer";
+    EXPECT_EQ(m_dialog.m_files, files);
+  }
+  // The last slot is inside: bytes 260 to 263.
+  EXPECT_EQ(Chunk(65, 0x44434241), 0);
+  EXPECT_EQ(std::string(m_dialog.m_pathBuf + 260, 4), "ABCD");
+}
+
+// Senders of 32-bit values: -1 and -2 may arrive as 0xFFFFFFFF and 0xFFFFFFFE in a wider WPARAM.
+TEST_F(IntakeTest, ThirtyTwoBitCommitAndClearAreTheSame) {
+  const std::string path = m_root + "\\w.jpg";
+  ASSERT_TRUE(SendPath(path).empty());
+  m_dialog.m_files.clear();
+  EXPECT_EQ(Chunk(static_cast<WPARAM>(0xFFFFFFFFu), 0), 0);
+  EXPECT_EQ(m_dialog.m_files, std::vector<std::string>{path});
+  EXPECT_EQ(Chunk(static_cast<WPARAM>(0xFFFFFFFEu), 0), 0);
+  for (char byte : m_dialog.m_pathBuf) ASSERT_EQ(byte, 0);
+}
+
+// Without a NUL the whole buffer is the path: 264 bytes, not one more from what follows it.
+TEST_F(IntakeTest, ACommitWithoutANulTakesTheWholeBuffer) {
+  struct Case {
+    std::uint32_t bytes;
+    bool photo;
+  };
+  const Case cases[] = {{0x2E47504Au /* "JPG." */, true}, {0x6770206Au /* "j pg" */, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(Chunk(static_cast<WPARAM>(-2), 0), 0);
+    for (int slot = 0; slot < 66; ++slot) EXPECT_EQ(Chunk(slot, static_cast<LPARAM>(c.bytes)), 0);
+    std::string filled;
+    for (int slot = 0; slot < 66; ++slot) {
+      for (int i = 0; i < 4; ++i) filled.push_back(static_cast<char>((c.bytes >> (8 * i)) & 0xFF));
+    }
+    Preload();
+    m_dialog.m_current = 0x01010101;
+    const auto seen = BoxWatch::Run([&] { EXPECT_EQ(Chunk(static_cast<WPARAM>(-1), 0), 0); });
+    Pump();
+    if (c.photo) {
+      EXPECT_TRUE(seen.empty());
+      ASSERT_EQ(m_dialog.m_files.size(), 1u);
+      EXPECT_EQ(m_dialog.m_files[0].size(), 264u);
+      EXPECT_EQ(m_dialog.m_files[0], filled);
+    } else {
+      // No photo and no such folder: the box, and the upper-cased 264 bytes were what was tried.
+      ExpectTheIntakeBox(seen);
+      EXPECT_TRUE(m_dialog.m_files.empty());
+      EXPECT_EQ(m_dialog.m_path, SystemUpper(filled));
+    }
+  }
+}
+
+}  // namespace
