@@ -357,7 +357,7 @@ TEST_F(IntakeTest, AFolderGivesItsPhotoNamesInEnumerationOrderUnderTheUpperCased
 // make, leaves the path a folder.
 TEST_F(IntakeTest, JpgInsideADoubleByteCharacterDoesNotMakeAPhoto) {
   // カ is 83 4A (a J trail byte); ニ is 83 6A (a j trail byte, which must not become J).
-  for (const char* name : {"カPG", "ニpg", "表ニpg"}) {
+  for (const char* name : {"カPG", "ニpg", "表ニpg", "ｊｐｇ 全角"}) {
     SCOPED_TRACE(name);
     const std::string folder = Folder(name);
     WriteText(folder + "\\one.gif");
@@ -365,6 +365,33 @@ TEST_F(IntakeTest, JpgInsideADoubleByteCharacterDoesNotMakeAPhoto) {
     EXPECT_TRUE(Drop({folder}).empty());
     EXPECT_EQ(m_dialog.m_files, std::vector<std::string>{SystemUpper(folder) + "\\one.gif"});
     ExpectButtons(false, true);
+  }
+}
+
+// Called directly: the folder is used exactly as given, and out changes only when listing starts.
+TEST_F(IntakeTest, ScanFolderReplacesOutOnlyWhenTheFolderCanBeListed) {
+  const std::string full = Folder("full");
+  for (const char* name : {"p.jpg", "q.txt"}) WriteText(full + "\\" + name);
+  const std::string empty = Folder("empty");
+  const std::string file = m_root + "\\file.jpg";
+  WriteText(file);
+  struct Case {
+    std::string folder;
+    std::vector<std::string> expected;  // out afterwards, starting from {"kept"}
+  };
+  const Case cases[] = {
+      {full, {full + "\\p.jpg"}},
+      {SystemUpper(full), {SystemUpper(full) + "\\p.jpg"}},
+      {empty, {}},
+      {m_root + "\\not there", {"kept"}},
+      {file, {"kept"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    std::vector<std::string> out = {"kept"};
+    CAppSettings settings;
+    settings.ScanFolder(c.folder, out);
+    EXPECT_EQ(out, c.expected);
   }
 }
 
