@@ -7,14 +7,12 @@
 
 #include <string>
 
+#include "tests/windows/win_test_support.h"
 #include "text/cp932.h"
 
 namespace {
 
-std::string SystemUpper(std::string text) {
-  CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));
-  return text;
-}
+using wintest::SystemUpper;
 
 std::string Hex(const std::string& bytes) {
   static const char digits[] = "0123456789ABCDEF";
@@ -46,9 +44,11 @@ TEST(Cp932Upper, EveryDoubleByteCharacter) {
       // Followed by a lower-case letter, so that a split character would show in the next byte too.
       const std::string text = {static_cast<char>(lead), static_cast<char>(trail), 'a'};
       wchar_t wide[4];
-      if (MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, text.data(), 2, wide, 4) != 1) continue;  // unassigned
+      if (MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, text.data(), 2, wide, 4) != 1)
+        continue;  // unassigned
       const std::string ours = cp932::UpperCase(text), system = SystemUpper(text);
-      if (ours != system && ++differences <= 20) ADD_FAILURE() << Hex(text) << ": ours " << Hex(ours) << "system " << Hex(system);
+      if (ours != system && ++differences <= 20)
+        ADD_FAILURE() << Hex(text) << ": ours " << Hex(ours) << "system " << Hex(system);
     }
   }
   EXPECT_EQ(differences, 0);

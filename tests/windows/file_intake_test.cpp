@@ -22,6 +22,7 @@
 #include "tests/fixture/camera_exif.h"
 #include "tests/fixture/exif_builder.h"
 #include "tests/fixture/jpeg_writer.h"
+#include "tests/windows/win_test_support.h"
 #include "viewer/app_settings.h"
 #include "viewer/viewer_app.h"
 #include "viewer/viewer_dlg.h"
@@ -29,46 +30,14 @@
 
 namespace {
 
+using wintest::ClassName;
+using wintest::CollectWindow;
+using wintest::SystemUpper;
+using wintest::TempFolder;
+using wintest::ThreadDialogs;
+using wintest::WindowText;
+
 constexpr char kNothingToShow[] = "フォルダにJPGファイルが無いか、写真ファイル以外を指定されました。";
-
-std::string WindowText(HWND window) {
-  char text[512] = {};
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
-
-std::string ClassName(HWND window) {
-  char name[64] = {};
-  GetClassNameA(window, name, sizeof name);
-  return name;
-}
-
-// The system's own upper-casing under code page 932, as the expected form of a folder path.
-std::string SystemUpper(std::string text) {
-  CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));
-  return text;
-}
-
-std::string TempFolder() {
-  char folder[MAX_PATH];
-  GetTempPathA(MAX_PATH, folder);
-  return folder;
-}
-
-BOOL CALLBACK CollectWindow(HWND window, LPARAM list) {
-  reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-  return TRUE;
-}
-
-std::vector<HWND> ThreadDialogs() {
-  std::vector<HWND> windows;
-  EnumThreadWindows(GetCurrentThreadId(), CollectWindow, reinterpret_cast<LPARAM>(&windows));
-  std::vector<HWND> dialogs;
-  for (HWND window : windows) {
-    if (ClassName(window) == "#32770") dialogs.push_back(window);
-  }
-  return dialogs;
-}
 
 // One message box as the watch found it.
 struct SeenBox {

@@ -10,8 +10,11 @@
 #include "picture/fit_draw.h"
 #include "picture/picture.h"
 #include "tests/fixture/jpeg_writer.h"
+#include "tests/windows/win_test_support.h"
 
 namespace {
+
+using wintest::TempFolder;
 
 using fixture::Bytes;
 
@@ -21,14 +24,9 @@ bool Decode(CPicture& picture, const Bytes& jpeg, int n = 1) {
   return picture.DecodeMemory(jpeg.data(), static_cast<int>(jpeg.size()), n);
 }
 
-std::string TempFolder() {
-  char folder[MAX_PATH];
-  GetTempPathA(MAX_PATH, folder);
-  return folder;
-}
-
 void WriteBytes(const std::string& path, const Bytes& bytes) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
   DWORD written = 0;
   WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
@@ -146,8 +144,8 @@ class DrawingWindow : public ::testing::Test {
   }
 
   HWND Open(int width, int height) {
-    window_ = CreateWindowExA(WS_EX_TOPMOST, "KamvistaDrawingTest", "", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
-                              nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    window_ = CreateWindowExA(WS_EX_TOPMOST, "KamvistaDrawingTest", "", WS_POPUP | WS_VISIBLE, 0, 0, width,
+                              height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     EXPECT_NE(window_, nullptr);
     Pump();
     Fill(window_, RGB(255, 255, 255));
@@ -238,8 +236,8 @@ TEST_F(DrawingWindow, FailedDecodeShowsOnlyTheBackground) {
 
 TEST_F(DrawingWindow, PreviewFillsTheDropAreaAndHidesItsText) {
   HWND dialog = Open(300, 200);
-  HWND dropArea = CreateWindowExA(0, "STATIC", "ここにドロップ", WS_CHILD | WS_VISIBLE, 0, 2, 172, 140, dialog,
-                                  nullptr, GetModuleHandleA(nullptr), nullptr);
+  HWND dropArea = CreateWindowExA(0, "STATIC", "ここにドロップ", WS_CHILD | WS_VISIBLE, 0, 2, 172, 140,
+                                  dialog, nullptr, GetModuleHandleA(nullptr), nullptr);
   ASSERT_NE(dropArea, nullptr);
   Pump();
 

@@ -17,11 +17,18 @@
 #include "framework/dialog.h"
 #include "framework/exceptions.h"
 #include "res/resource.h"
+#include "tests/windows/win_test_support.h"
 #include "viewer/app_settings.h"
 #include "viewer/viewer_app.h"
 #include "viewer/viewer_dlg.h"
 
 namespace {
+
+using wintest::Children;
+using wintest::ClassName;
+using wintest::CollectWindow;
+using wintest::ThreadDialogs;
+using wintest::WindowText;
 
 // The test program's own file name: the application name every App in this process derives.
 constexpr char kTestAppName[] = "viewer_app_test";
@@ -86,39 +93,6 @@ void Store(DWORD type, const void* data, DWORD size) {
 }
 
 void StoreDword(DWORD value) { Store(REG_DWORD, &value, sizeof value); }
-
-std::string WindowText(HWND window) {
-  char text[512] = {};
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
-
-std::string ClassName(HWND window) {
-  char name[64] = {};
-  GetClassNameA(window, name, sizeof name);
-  return name;
-}
-
-BOOL CALLBACK CollectWindow(HWND window, LPARAM list) {
-  reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-  return TRUE;
-}
-
-std::vector<HWND> Children(HWND parent) {
-  std::vector<HWND> children;
-  EnumChildWindows(parent, CollectWindow, reinterpret_cast<LPARAM>(&children));
-  return children;
-}
-
-std::vector<HWND> ThreadDialogs() {
-  std::vector<HWND> windows;
-  EnumThreadWindows(GetCurrentThreadId(), CollectWindow, reinterpret_cast<LPARAM>(&windows));
-  std::vector<HWND> dialogs;
-  for (HWND window : windows) {
-    if (ClassName(window) == "#32770") dialogs.push_back(window);
-  }
-  return dialogs;
-}
 
 // What the watch saw of one dialog window that appeared while an action ran.
 struct SeenBox {

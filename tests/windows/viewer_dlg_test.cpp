@@ -16,6 +16,7 @@
 #include "tests/fixture/exif_builder.h"
 #include "tests/fixture/jpeg_writer.h"
 #include "tests/windows/dialog_template.h"
+#include "tests/windows/win_test_support.h"
 #include "viewer/app_settings.h"
 #include "viewer/viewer_app.h"
 #include "viewer/viewer_dlg.h"
@@ -23,22 +24,14 @@
 
 namespace {
 
+using wintest::ClassName;
+using wintest::TempFolder;
+using wintest::WindowText;
+
 constexpr char kTestAppName[] = "viewer_dlg_test";
 constexpr char kDropText[] = "\n\n\n\nここに\nドラックアンドドロップ\nまとめてドラックもOK";
 
 std::string AppKeyPath() { return std::string("Software\\") + kViewerRegistryKey + "\\" + kTestAppName; }
-
-std::string WindowText(HWND window) {
-  char text[512] = {};
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
-
-std::string ClassName(HWND window) {
-  char name[64] = {};
-  GetClassNameA(window, name, sizeof name);
-  return name;
-}
 
 bool SameClass(const std::string& a, const std::string& b) { return _stricmp(a.c_str(), b.c_str()) == 0; }
 
@@ -305,12 +298,6 @@ struct Photo {
   int thumbnailHeight = 0;
   std::uint32_t imageWidth = 0;
 };
-
-std::string TempFolder() {
-  char folder[MAX_PATH];
-  GetTempPathA(MAX_PATH, folder);
-  return folder;
-}
 
 Photo CameraPhoto(const std::string& name, int thumbWidth, int thumbHeight, std::uint32_t imageWidth) {
   fixture::CameraShot shot;

@@ -1,0 +1,58 @@
+// Small lookups the Windows suites share: window texts and classes, the thread's dialogs, the
+// temporary folder, the system's own upper-casing.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace wintest {
+
+inline std::string WindowText(HWND window) {
+  char text[512] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+inline std::string ClassName(HWND window) {
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+inline BOOL CALLBACK CollectWindow(HWND window, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  return TRUE;
+}
+
+inline std::vector<HWND> Children(HWND parent) {
+  std::vector<HWND> children;
+  EnumChildWindows(parent, CollectWindow, reinterpret_cast<LPARAM>(&children));
+  return children;
+}
+
+// The top-level dialog-class windows of this thread: message boxes and dialogs it opened.
+inline std::vector<HWND> ThreadDialogs() {
+  std::vector<HWND> windows;
+  EnumThreadWindows(GetCurrentThreadId(), CollectWindow, reinterpret_cast<LPARAM>(&windows));
+  std::vector<HWND> dialogs;
+  for (HWND window : windows) {
+    if (ClassName(window) == "#32770") dialogs.push_back(window);
+  }
+  return dialogs;
+}
+
+inline std::string TempFolder() {
+  char folder[MAX_PATH];
+  GetTempPathA(MAX_PATH, folder);
+  return folder;
+}
+
+// CharUpperBuffA's result: what the system makes of a code page 932 string.
+inline std::string SystemUpper(std::string text) {
+  CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));
+  return text;
+}
+
+}  // namespace wintest
