@@ -17,6 +17,7 @@
 #include "framework/dialog.h"
 #include "framework/exceptions.h"
 #include "res/resource.h"
+#include "tests/windows/dialog_template.h"
 #include "tests/windows/win_test_support.h"
 #include "viewer/app_settings.h"
 #include "viewer/viewer_app.h"
@@ -195,115 +196,34 @@ TEST(Resources, AboutEntryStringAndNoTitleString) {
   EXPECT_EQ(LoadStringA(GetModuleHandleA(nullptr), 57344, text, sizeof text), 0);
 }
 
-// Reads an extended dialog template (DLGTEMPLATEEX and its DLGITEMTEMPLATEEX items).
-class TemplateReader {
- public:
-  explicit TemplateReader(const BYTE* data) : m_base(data), m_at(data) {}
-  WORD Word() {
-    WORD w;
-    memcpy(&w, m_at, 2);
-    m_at += 2;
-    return w;
-  }
-  DWORD Dword() {
-    DWORD d;
-    memcpy(&d, m_at, 4);
-    m_at += 4;
-    return d;
-  }
-  short Short() { return static_cast<short>(Word()); }
-  BYTE Byte() { return *m_at++; }
-  void AlignDword() {
-    while ((m_at - m_base) % 4) ++m_at;
-  }
-  // A string, an ordinal ("#n") or nothing; strings come back in code page 932.
-  std::string StringOrOrdinal() {
-    const WORD first = Word();
-    if (first == 0) return "";
-    if (first == 0xFFFF) return "#" + std::to_string(Word());
-    std::wstring wide(1, static_cast<wchar_t>(first));
-    for (WORD w = Word(); w != 0; w = Word()) wide.push_back(static_cast<wchar_t>(w));
-    char text[512] = {};
-    WideCharToMultiByte(932, 0, wide.c_str(), -1, text, sizeof text, nullptr, nullptr);
-    return text;
-  }
+using dialog_template::Item;
 
- private:
-  const BYTE* m_base;
-  const BYTE* m_at;
-};
-
-struct ItemTemplate {
-  std::string className;  // "Button"/"Static" for the predefined class ordinals
-  DWORD id;
-  DWORD style;
-  short x, y, cx, cy;
-  std::string text;
-};
-
-struct DialogTemplate {
-  DWORD style = 0, exStyle = 0;
-  short x = 0, y = 0, cx = 0, cy = 0;
-  std::string menu, className, caption, face;
-  WORD pointSize = 0;
-  std::vector<ItemTemplate> items;
-};
-
-DialogTemplate ReadJapaneseDialog(UINT id) {
-  DialogTemplate result;
-  const HMODULE module = GetModuleHandleA(nullptr);
-  const HRSRC found =
-      FindResourceExA(module, RT_DIALOG, MAKEINTRESOURCEA(id), MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT));
-  EXPECT_NE(found, nullptr) << "dialog " << id << " in Japanese";
-  if (!found) return result;
-  TemplateReader in(static_cast<const BYTE*>(LockResource(LoadResource(module, found))));
-  EXPECT_EQ(in.Word(), 1) << "dlgVer";
-  EXPECT_EQ(in.Word(), 0xFFFF) << "an extended template";
-  in.Dword();  // help id
-  result.exStyle = in.Dword();
-  result.style = in.Dword();
-  const WORD count = in.Word();
-  result.x = in.Short();
-  result.y = in.Short();
-  result.cx = in.Short();
-  result.cy = in.Short();
-  result.menu = in.StringOrOrdinal();
-  result.className = in.StringOrOrdinal();
-  result.caption = in.StringOrOrdinal();
-  if (result.style & DS_SETFONT) {
-    result.pointSize = in.Word();
-    in.Word();  // weight
-    in.Byte();  // italic
-    in.Byte();  // character set
-    result.face = in.StringOrOrdinal();
-  }
-  for (WORD i = 0; i < count; ++i) {
-    in.AlignDword();
-    ItemTemplate item;
-    in.Dword();  // help id
-    in.Dword();  // extended style
-    item.style = in.Dword();
-    item.x = in.Short();
-    item.y = in.Short();
-    item.cx = in.Short();
-    item.cy = in.Short();
-    item.id = in.Dword();
-    item.className = in.StringOrOrdinal();
-    if (item.className == "#128") item.className = "Button";
-    if (item.className == "#130") item.className = "Static";
-    item.text = in.StringOrOrdinal();
-    const WORD extra = in.Word();
-    for (WORD b = 0; b < extra; ++b) in.Byte();
-    result.items.push_back(item);
-  }
+dialog_template::Template ReadJapaneseDialog(UINT id) {
+  const dialog_template::Template result =
+      dialog_template::Read(id, MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT));
+  EXPECT_TRUE(result.found) << "dialog " << id << " in Japanese";
+  EXPECT_TRUE(result.extended) << "an extended template";
   return result;
 }
 
-void ExpectItem(const ItemTemplate& actual, const ItemTemplate& expected) {
+// An expected item: the templates of these dialogs give no control an extended style.
+Item Expected(const char* className, DWORD id, DWORD style, short x, short y, short cx, short cy,
+              std::string text) {
+  Item item;
+  item.className = className;
+  item.id = id;
+  item.style = style;
+  item.x = x, item.y = y, item.cx = cx, item.cy = cy;
+  item.text = std::move(text);
+  return item;
+}
+
+void ExpectItem(const Item& actual, const Item& expected) {
   SCOPED_TRACE(expected.text);
   EXPECT_EQ(_stricmp(actual.className.c_str(), expected.className.c_str()), 0) << actual.className;
   EXPECT_EQ(actual.id, expected.id);
   EXPECT_EQ(actual.style, expected.style) << std::hex << actual.style;
+  EXPECT_EQ(actual.exStyle, expected.exStyle) << std::hex << actual.exStyle;
   EXPECT_EQ(actual.x, expected.x);
   EXPECT_EQ(actual.y, expected.y);
   EXPECT_EQ(actual.cx, expected.cx);
@@ -315,7 +235,7 @@ constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kNoId = 0xFFFFFFFF;
 
 TEST(Resources, AboutBoxTemplate) {
-  const DialogTemplate about = ReadJapaneseDialog(IDD_ABOUTBOX);
+  const dialog_template::Template about = ReadJapaneseDialog(IDD_ABOUTBOX);
   EXPECT_EQ(about.style, static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT));
   EXPECT_EQ(about.exStyle, 0u);
   EXPECT_EQ(about.x, 0);
@@ -336,17 +256,17 @@ TEST(Resources, AboutBoxTemplate) {
   EXPECT_EQ(notice.substr(notice.size() - library.size()), library);
   EXPECT_EQ(notice.find('\n'), notice.size() - library.size()) << "exactly two lines";
 
-  const ItemTemplate expected[] = {
-      {"Static", kNoId, kChild | SS_ICON, 11, 17, 18, 21, "#128"},
-      {"Static", kNoId, kChild | SS_NOPREFIX | WS_GROUP, 40, 10, 119, 8, "Kamvista Version 1.0.1"},
-      {"Static", kNoId, kChild | SS_LEFT | WS_GROUP, 38, 25, 164, 23, notice},
-      {"Button", IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 178, 7, 50, 16, "OK"},
+  const Item expected[] = {
+      Expected("Static", kNoId, kChild | SS_ICON, 11, 17, 18, 21, "#128"),
+      Expected("Static", kNoId, kChild | SS_NOPREFIX | WS_GROUP, 40, 10, 119, 8, "Kamvista Version 1.0.1"),
+      Expected("Static", kNoId, kChild | SS_LEFT | WS_GROUP, 38, 25, 164, 23, notice),
+      Expected("Button", IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 178, 7, 50, 16, "OK"),
   };
   for (int i = 0; i < 4; ++i) ExpectItem(about.items[i], expected[i]);
 }
 
 TEST(Resources, MainDialogTemplateIdentifiesTheViewer) {
-  const DialogTemplate main = ReadJapaneseDialog(IDD_KAMVISTA_DIALOG);
+  const dialog_template::Template main = ReadJapaneseDialog(IDD_KAMVISTA_DIALOG);
   EXPECT_EQ(main.style,
             static_cast<DWORD>(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT));
   EXPECT_EQ(main.cx, 165);
@@ -356,11 +276,11 @@ TEST(Resources, MainDialogTemplateIdentifiesTheViewer) {
   EXPECT_EQ(main.pointSize, 9);
   EXPECT_EQ(main.face, "MS UI Gothic");
   bool found = false;
-  for (const ItemTemplate& item : main.items) {
+  for (const Item& item : main.items) {
     if (item.id != IDC_EXPANDSTART) continue;
     found = true;
-    ExpectItem(item, {"Button", IDC_EXPANDSTART, kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 119, 32, 41, 11,
-                      "拡大起動"});
+    ExpectItem(item, Expected("Button", IDC_EXPANDSTART, kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 119, 32, 41,
+                              11, "拡大起動"));
   }
   EXPECT_TRUE(found) << "check box 1008";
 }
