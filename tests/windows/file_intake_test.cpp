@@ -22,6 +22,7 @@
 #include "tests/fixture/camera_exif.h"
 #include "tests/fixture/exif_builder.h"
 #include "tests/fixture/jpeg_writer.h"
+#include "tests/windows/modal_watch.h"
 #include "tests/windows/win_test_support.h"
 #include "viewer/app_settings.h"
 #include "viewer/viewer_app.h"
@@ -30,68 +31,19 @@
 
 namespace {
 
-using wintest::ClassName;
-using wintest::CollectWindow;
 using wintest::SystemUpper;
 using wintest::TempFolder;
-using wintest::ThreadDialogs;
 using wintest::WindowText;
 
 constexpr char kNothingToShow[] = "フォルダにJPGファイルが無いか、写真ファイル以外を指定されました。";
 
-// One message box as the watch found it.
-struct SeenBox {
-  std::string caption;
-  std::vector<std::string> texts;  // every child's text
-  std::vector<int> buttons;        // the ids of the push buttons
-  HWND owner = nullptr;
-};
+using wintest::ModalWatch;
+using wintest::SeenBox;
 
-// Runs action while a thread timer notes each new visible dialog of this thread and presses its OK
-// button. The timer only fires inside a modal loop the action started, so an action that opens no
-// box returns without it; one that does is never left waiting.
-class BoxWatch {
- public:
-  static std::vector<SeenBox> Run(const std::function<void()>& action) {
-    BoxWatch watch;
-    watch.m_known = ThreadDialogs();
-    s_active = &watch;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, OnTimer);
-    action();
-    KillTimer(nullptr, timer);
-    s_active = nullptr;
-    return watch.m_seen;
-  }
-
- private:
-  static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
-    if (!s_active) return;
-    for (HWND box : ThreadDialogs()) {
-      if (!IsWindowVisible(box)) continue;
-      if (std::find(s_active->m_known.begin(), s_active->m_known.end(), box) != s_active->m_known.end())
-        continue;
-      s_active->m_known.push_back(box);
-      SeenBox seen;
-      seen.caption = WindowText(box);
-      seen.owner = GetWindow(box, GW_OWNER);
-      std::vector<HWND> children;
-      EnumChildWindows(box, CollectWindow, reinterpret_cast<LPARAM>(&children));
-      for (HWND child : children) {
-        seen.texts.push_back(WindowText(child));
-        if (_stricmp(ClassName(child).c_str(), "Button") == 0 && IsWindowVisible(child)) {
-          seen.buttons.push_back(GetDlgCtrlID(child));
-        }
-      }
-      s_active->m_seen.push_back(seen);
-      PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    }
-  }
-
-  static BoxWatch* s_active;
-  std::vector<HWND> m_known;
-  std::vector<SeenBox> m_seen;
-};
-BoxWatch* BoxWatch::s_active = nullptr;
+// Message boxes are answered with OK, as a user would.
+std::vector<SeenBox> WatchBoxes(const std::function<void()>& action) {
+  return ModalWatch::Run(action, {}, ModalWatch::PressOk);
+}
 
 // A drop block as the context-menu extension builds it: ANSI names, each ended by a NUL, then one
 // more NUL. The handler owns it once sent (DragFinish frees it).
@@ -174,7 +126,7 @@ class IntakeTest : public ::testing::Test {
   }
   std::vector<SeenBox> Drop(const std::vector<std::string>& names) {
     const HDROP block = DropBlock(names);
-    auto seen = BoxWatch::Run([&] {
+    auto seen = WatchBoxes([&] {
       EXPECT_EQ(SendMessageA(m_dialog.m_window, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0), 0);
     });
     Pump();
@@ -186,7 +138,7 @@ class IntakeTest : public ::testing::Test {
   // A sender's whole sequence for one path: clear, four bytes a slot from slot 0, commit.
   std::vector<SeenBox> SendPath(const std::string& path) {
     std::vector<SeenBox> seen;
-    seen = BoxWatch::Run([&] {
+    seen = WatchBoxes([&] {
       EXPECT_EQ(Chunk(static_cast<WPARAM>(-2), 0), 0);
       for (std::size_t at = 0; at < path.size(); at += 4) {
         std::uint32_t bytes = 0;
@@ -406,7 +358,7 @@ TEST_F(IntakeTest, AnEmptyDropBlockEmptiesTheListAndKeepsTheScreen) {
     m_dialog.m_files = {photo, photo};
     m_dialog.UpdateNavButtons(2);
     const HDROP block = make();
-    const auto seen = BoxWatch::Run([&] {
+    const auto seen = WatchBoxes([&] {
       EXPECT_EQ(SendMessageA(m_dialog.m_window, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0), 0);
     });
     Pump();
@@ -564,7 +516,7 @@ TEST_F(IntakeTest, ACommitWithoutANulTakesTheWholeBuffer) {
     }
     Preload();
     m_dialog.m_current = 0x01010101;
-    const auto seen = BoxWatch::Run([&] { EXPECT_EQ(Chunk(static_cast<WPARAM>(-1), 0), 0); });
+    const auto seen = WatchBoxes([&] { EXPECT_EQ(Chunk(static_cast<WPARAM>(-1), 0), 0); });
     Pump();
     if (c.photo) {
       EXPECT_TRUE(seen.empty());

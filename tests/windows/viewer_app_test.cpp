@@ -18,6 +18,7 @@
 #include "framework/exceptions.h"
 #include "res/resource.h"
 #include "tests/windows/dialog_template.h"
+#include "tests/windows/modal_watch.h"
 #include "tests/windows/win_test_support.h"
 #include "viewer/app_settings.h"
 #include "viewer/viewer_app.h"
@@ -27,8 +28,6 @@ namespace {
 
 using wintest::Children;
 using wintest::ClassName;
-using wintest::CollectWindow;
-using wintest::ThreadDialogs;
 using wintest::WindowText;
 
 // The test program's own file name: the application name every App in this process derives.
@@ -95,75 +94,8 @@ void Store(DWORD type, const void* data, DWORD size) {
 
 void StoreDword(DWORD value) { Store(REG_DWORD, &value, sizeof value); }
 
-// What the watch saw of one dialog window that appeared while an action ran.
-struct SeenBox {
-  std::string caption;
-  std::vector<std::string> texts;  // every child's window text
-  HWND owner = nullptr;
-  bool ownerEnabled = true;
-  RECT rect = {};
-  HICON icon = nullptr;  // the first icon static's icon
-};
-
-// Runs action while a thread timer records each new dialog window of this thread and then lets
-// `close` end it (by default a posted WM_CLOSE). The timer only fires inside a message loop, that
-// of a modal box the action opened; an action that opens none returns without it ever firing.
-class ModalWatch {
- public:
-  using Handler = std::function<void(HWND)>;
-
-  static std::vector<SeenBox> Run(const std::function<void()>& action, Handler inspect = {},
-                                  Handler close = {}) {
-    ModalWatch watch;
-    watch.m_known = ThreadDialogs();
-    watch.m_inspect = std::move(inspect);
-    watch.m_close = close ? std::move(close) : [](HWND box) { PostMessageA(box, WM_CLOSE, 0, 0); };
-    s_active = &watch;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, OnTimer);
-    action();
-    KillTimer(nullptr, timer);
-    s_active = nullptr;
-    return watch.m_seen;
-  }
-
- private:
-  static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
-    if (!s_active) return;
-    for (HWND box : ThreadDialogs()) {
-      if (!IsWindowVisible(box)) continue;
-      bool known = false;
-      for (HWND k : s_active->m_known) known = known || k == box;
-      if (known) continue;
-      s_active->m_known.push_back(box);
-      s_active->m_seen.push_back(Describe(box));
-      if (s_active->m_inspect) s_active->m_inspect(box);
-      s_active->m_close(box);
-    }
-  }
-
-  static SeenBox Describe(HWND box) {
-    SeenBox seen;
-    seen.caption = WindowText(box);
-    for (HWND child : Children(box)) {
-      seen.texts.push_back(WindowText(child));
-      const LONG style = GetWindowLongA(child, GWL_STYLE);
-      if (!seen.icon && ClassName(child) == "Static" && (style & SS_TYPEMASK) == SS_ICON) {
-        seen.icon = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
-      }
-    }
-    seen.owner = GetWindow(box, GW_OWNER);
-    seen.ownerEnabled = seen.owner && IsWindowEnabled(seen.owner);
-    GetWindowRect(box, &seen.rect);
-    return seen;
-  }
-
-  static ModalWatch* s_active;
-  std::vector<HWND> m_known;
-  std::vector<SeenBox> m_seen;
-  Handler m_inspect;
-  Handler m_close;
-};
-ModalWatch* ModalWatch::s_active = nullptr;
+using wintest::ModalWatch;
+using wintest::SeenBox;
 
 bool Contains(const std::vector<std::string>& texts, const std::string& text) {
   for (const auto& t : texts) {
