@@ -2,6 +2,8 @@
 #pragma once
 
 #include <windows.h>
+// commctrl.h needs windows.h first.
+#include <commctrl.h>
 
 #include <cstdint>
 #include <string>
@@ -32,8 +34,10 @@ class CViewerDlg : public Dialog {
   void OnPrevPhoto();
   // The current photo in the program the shell associates with it.
   void OpenCurrentFile();
-  // Refills the tag list from a read's lines.
+  // Replaces every row of the tag list by the given lines, one row each, split at their TABs.
   void FillTagList(const std::vector<ExifLine>& lines);
+  // The current photo's lines, unsplit, to the clipboard as text.
+  void OnCopy();
   // Asks the enlarged window to show m_files[m_current], decoded at a reduction that keeps the
   // decode near the window's width.
   void PostLoadPicture(HWND frameWindow) const;
@@ -76,6 +80,9 @@ class CViewerDlg : public Dialog {
 
  private:
   void AddAboutEntry();
+  void SetUpTagList();
+  void LayOutTagList(int clientWidth, int clientHeight);
+  LRESULT OnTagListCustomDraw(const NMLVCUSTOMDRAW& draw) const;
   void PlaceAtRightEdge();
   void NotifyFrame();
   void OnPaint();
