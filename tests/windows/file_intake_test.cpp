@@ -23,6 +23,7 @@
 #include "tests/fixture/exif_builder.h"
 #include "tests/fixture/jpeg_writer.h"
 #include "tests/windows/modal_watch.h"
+#include "tests/windows/viewer_fixture.h"
 #include "tests/windows/win_test_support.h"
 #include "viewer/app_settings.h"
 #include "viewer/viewer_app.h"
@@ -73,25 +74,18 @@ void WriteCameraPhoto(const std::string& path) {
 void WriteText(const std::string& path) { fixture::WriteFile(path, fixture::Bytes{'x', '\n'}); }
 
 // Everything below the temporary folder this suite made; removed again after each test.
-class IntakeTest : public ::testing::Test {
+class IntakeTest : public wintest::ViewerDialogTest {
  protected:
-  static void SetUpTestSuite() {
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
-    InitCommonControlsEx(&controls);
-  }
   void SetUp() override {
-    g_expandPicture = 0;
+    ViewerDialogTest::SetUp();
     // Ends with 表 (95 5C): a folder whose last byte is 0x5C, which is no backslash.
     m_root = TempFolder() + "kv intake 表";
     Remove(m_root);
     ASSERT_TRUE(CreateDirectoryA(m_root.c_str(), nullptr)) << m_root;
-    m_app.m_mainDialog = &m_dialog;
-    ASSERT_TRUE(m_dialog.Create());
-    Pump();
+    Open();
   }
   void TearDown() override {
-    m_app.m_mainDialog = nullptr;
-    if (m_dialog.m_window) DestroyWindow(m_dialog.m_window);
+    ViewerDialogTest::TearDown();
     Remove(m_root);
   }
   static void Remove(const std::string& path) {
@@ -116,13 +110,6 @@ class IntakeTest : public ::testing::Test {
     const std::string path = m_root + "\\" + name;
     EXPECT_TRUE(CreateDirectoryA(path.c_str(), nullptr)) << path;
     return path;
-  }
-  static void Pump() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
   }
   std::vector<SeenBox> Drop(const std::vector<std::string>& names) {
     const HDROP block = DropBlock(names);
@@ -152,7 +139,6 @@ class IntakeTest : public ::testing::Test {
     Pump();
     return seen;
   }
-  HWND Item(int id) const { return GetDlgItem(m_dialog.m_window, id); }
   std::string Counter() const { return WindowText(Item(IDC_COUNTER)); }
   void ExpectButtons(bool next, bool enlarge) {
     EXPECT_EQ(IsWindowEnabled(Item(IDC_NEXT)) != FALSE, next);
@@ -173,8 +159,6 @@ class IntakeTest : public ::testing::Test {
     m_dialog.UpdateNavButtons(3);
   }
 
-  CViewerApp m_app;
-  CViewerDlg m_dialog;
   std::string m_root;
 };
 

@@ -44,7 +44,8 @@ std::vector<unsigned char> CompressWithTurboJpeg(const std::vector<unsigned char
   EXPECT_NE(handle, nullptr);
   unsigned char* jpeg = nullptr;
   unsigned long size = 0;
-  const int result = tjCompress2(handle, rgb.data(), kWidth, 0, kHeight, TJPF_RGB, &jpeg, &size, subsampling, 95, 0);
+  const int result =
+      tjCompress2(handle, rgb.data(), kWidth, 0, kHeight, TJPF_RGB, &jpeg, &size, subsampling, 95, 0);
   EXPECT_EQ(result, 0) << tjGetErrorStr2(handle);
   std::vector<unsigned char> out(jpeg, jpeg + size);
   tjFree(jpeg);
@@ -63,12 +64,14 @@ TEST(JpegLibrary, TurboJpegRoundTripKeepsTheImage) {
     tjhandle handle = tjInitDecompress();
     ASSERT_NE(handle, nullptr);
     int width = 0, height = 0, sampling = -1, colorspace = -1;
-    ASSERT_EQ(tjDecompressHeader3(handle, jpeg.data(), jpeg.size(), &width, &height, &sampling, &colorspace), 0);
+    ASSERT_EQ(tjDecompressHeader3(handle, jpeg.data(), jpeg.size(), &width, &height, &sampling, &colorspace),
+              0);
     EXPECT_EQ(width, kWidth);
     EXPECT_EQ(height, kHeight);
     EXPECT_EQ(sampling, subsampling);
     std::vector<unsigned char> decoded(rgb.size());
-    ASSERT_EQ(tjDecompress2(handle, jpeg.data(), jpeg.size(), decoded.data(), kWidth, 0, kHeight, TJPF_RGB, 0), 0)
+    ASSERT_EQ(
+        tjDecompress2(handle, jpeg.data(), jpeg.size(), decoded.data(), kWidth, 0, kHeight, TJPF_RGB, 0), 0)
         << tjGetErrorStr2(handle);
     tjDestroy(handle);
     EXPECT_LE(LargestDifference(rgb, decoded), 12) << "subsampling " << subsampling;

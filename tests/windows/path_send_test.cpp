@@ -1,0 +1,204 @@
+// kamvista-send against a real main dialog: the dialog lives in this process, the sender runs as a
+// separate program, as it does for users. WM_PATHCHUNK carries plain numbers, so unlike a drop block
+// it crosses processes under Wine too. The suite runs alone: the sender finds the viewer by caption,
+// and any other suite's dialog would answer as well.
+#include <windows.h>
+// commctrl.h needs windows.h first.
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "res/resource.h"
+#include "tests/fixture/camera_exif.h"
+#include "tests/fixture/exif_builder.h"
+#include "tests/fixture/jpeg_writer.h"
+#include "tests/windows/modal_watch.h"
+#include "tests/windows/viewer_fixture.h"
+#include "tests/windows/win_test_support.h"
+#include "viewer/viewer_dlg.h"
+
+namespace {
+
+using wintest::SeenBox;
+using wintest::TempFolder;
+
+constexpr char kNothingToShow[] = "フォルダにJPGファイルが無いか、写真ファイル以外を指定されました。";
+
+// The build puts the tools next to the tests: build/<arch>/tests/windows and build/<arch>/tools.
+std::string SenderPath() {
+  char self[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  std::string path = self;
+  path.resize(path.find_last_of('\\'));
+  return path + "\\..\\..\\tools\\kamvista-send.exe";
+}
+
+void WritePhoto(const std::string& path) {
+  fixture::CameraShot shot;
+  shot.thumbnail = fixture::EncodeJpeg(fixture::Quadrants(48, 36));
+  fixture::WriteFile(path, fixture::JpegWithApp1(fixture::CameraExif(shot)));
+}
+
+// Handles this thread's messages until the process ends; its exit code, or -1 when it ran too long.
+int PumpUntilExit(HANDLE process, DWORD timeoutMs, const std::function<void()>& each = {}) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    if (each) each();
+    if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) break;
+    if (GetTickCount() - start > timeoutMs) {
+      TerminateProcess(process, 99);
+      return -1;
+    }
+    MsgWaitForMultipleObjects(1, &process, FALSE, 50, QS_ALLINPUT);
+  }
+  // The commit is posted: it is in the queue once the sender has ended.
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  DWORD code = 0;
+  GetExitCodeProcess(process, &code);
+  return static_cast<int>(code);
+}
+
+class PathSendTest : public wintest::ViewerDialogTest {
+ protected:
+  void SetUp() override {
+    ViewerDialogTest::SetUp();
+    m_folder = TempFolder() + "kamvista send 写真\\";
+    CreateDirectoryA(m_folder.c_str(), nullptr);
+  }
+  void TearDown() override {
+    ViewerDialogTest::TearDown();
+    for (const std::string& path : m_written) DeleteFileA(path.c_str());
+    RemoveDirectoryA(m_folder.c_str());
+  }
+  std::string Photo(const std::string& name) {
+    const std::string path = m_folder + name;
+    WritePhoto(path);
+    m_written.push_back(path);
+    return path;
+  }
+
+  // Starts the sender with the given arguments in the given folder.
+  HANDLE Start(const std::string& arguments, const std::string& folder = "") {
+    std::string commandLine = "\"" + SenderPath() + "\" " + arguments;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
+      ADD_FAILURE() << "cannot start " << commandLine;
+      return nullptr;
+    }
+    CloseHandle(process.hThread);
+    return process.hProcess;
+  }
+  int Send(const std::string& arguments, const std::string& folder = "") {
+    const HANDLE process = Start(arguments, folder);
+    if (!process) return -1;
+    const int code = PumpUntilExit(process, 30000);
+    CloseHandle(process);
+    return code;
+  }
+
+  std::string m_folder;
+  std::vector<std::string> m_written;
+};
+
+TEST_F(PathSendTest, APhotoAndAFolderArriveWhole) {
+  Open();
+  const std::string first = Photo("一枚目.jpg");
+  ASSERT_EQ(Send("\"" + first + "\""), 0);
+  ASSERT_EQ(m_dialog.m_files, std::vector<std::string>{first});
+  EXPECT_EQ(m_dialog.m_path, first) << "shown";
+  EXPECT_FALSE(m_dialog.m_reader.m_lines.empty());
+
+  const std::string second = Photo("二枚目.jpg");
+  std::string folder = m_folder;
+  folder.pop_back();  // without the final backslash, as users type it
+  ASSERT_EQ(Send("\"" + folder + "\""), 0);
+  EXPECT_EQ(m_dialog.m_files.size(), 2u) << "the folder's photos";
+  EXPECT_EQ(m_dialog.m_current, 0);
+}
+
+// The viewer runs elsewhere with a current folder of its own: the sender resolves the name first.
+TEST_F(PathSendTest, ARelativeNameIsMadeFullInTheSendersFolder) {
+  Open();
+  const std::string photo = Photo("relative.jpg");
+  ASSERT_EQ(Send("relative.jpg", m_folder), 0);
+  ASSERT_EQ(m_dialog.m_files.size(), 1u);
+  EXPECT_EQ(_stricmp(m_dialog.m_files[0].c_str(), photo.c_str()), 0) << m_dialog.m_files[0];
+}
+
+// The longest path the viewer's buffer holds goes through; one byte more is refused before anything
+// is sent, so the viewer's buffer keeps what it had.
+TEST_F(PathSendTest, PathsLongerThanTheViewerHoldsAreRefused) {
+  Open();
+  const std::string base = "C:\\";
+  const std::string fits = base + std::string(263 - base.size() - 4, 'a') + ".jpg";
+  ASSERT_EQ(fits.size(), 263u);
+  EXPECT_EQ(Send(fits), 0);
+  EXPECT_EQ(std::string(m_dialog.m_pathBuf), fits);
+  ASSERT_EQ(m_dialog.m_files, std::vector<std::string>{fits});
+
+  const std::string tooLong = base + std::string(264 - base.size() - 4, 'b') + ".jpg";
+  EXPECT_EQ(Send(tooLong), 2);
+  EXPECT_EQ(std::string(m_dialog.m_pathBuf), fits);
+  EXPECT_EQ(m_dialog.m_files, std::vector<std::string>{fits});
+}
+
+TEST_F(PathSendTest, UsageErrorsAndNoViewer) {
+  EXPECT_EQ(Send(""), 2);
+  EXPECT_EQ(Send("a.jpg b.jpg"), 2);
+  EXPECT_EQ(Send("--wait"), 2);
+  EXPECT_EQ(Send("--wait x a.jpg"), 2);
+
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(Send("C:\\a.jpg"), 1) << "no viewer is running";
+  EXPECT_LT(GetTickCount() - start, 5000u) << "without --wait the sender does not wait";
+}
+
+// A viewer started a moment before the sender: --wait gives its window time to appear.
+TEST_F(PathSendTest, WaitsForAViewerThatIsStillStarting) {
+  const std::string photo = Photo("later.jpg");
+  const HANDLE process = Start("--wait 20 \"" + photo + "\"");
+  ASSERT_NE(process, nullptr);
+  Sleep(500);
+  ASSERT_EQ(WaitForSingleObject(process, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "still waiting";
+  Open();
+  EXPECT_EQ(PumpUntilExit(process, 30000), 0);
+  CloseHandle(process);
+  EXPECT_EQ(m_dialog.m_files, std::vector<std::string>{photo});
+}
+
+// The viewer's box for a path without photos must not hold the sender: it ends while the box is up.
+TEST_F(PathSendTest, TheSenderDoesNotWaitForTheViewersMessageBox) {
+  Open();
+  const std::string empty = m_folder + "no photos here";
+  CreateDirectoryA(empty.c_str(), nullptr);
+  const HANDLE process = Start("\"" + empty + "\"");
+  ASSERT_NE(process, nullptr);
+  int code = -1;
+  bool endedWhileTheBoxWasUp = false;
+  const std::vector<SeenBox> boxes = wintest::ModalWatch::Run(
+      [&] { code = PumpUntilExit(process, 30000); },
+      [&](HWND) { endedWhileTheBoxWasUp = WaitForSingleObject(process, 5000) == WAIT_OBJECT_0; },
+      wintest::ModalWatch::PressOk);
+  CloseHandle(process);
+  RemoveDirectoryA(empty.c_str());
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(endedWhileTheBoxWasUp);
+  ASSERT_EQ(boxes.size(), 1u);
+  ASSERT_FALSE(boxes[0].texts.empty());
+  bool saidIt = false;
+  for (const std::string& text : boxes[0].texts) saidIt = saidIt || text == kNothingToShow;
+  EXPECT_TRUE(saidIt);
+  EXPECT_TRUE(m_dialog.m_files.empty());
+}
+
+}  // namespace

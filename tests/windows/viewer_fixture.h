@@ -1,0 +1,62 @@
+// The main dialog made modeless in this process, the way the viewer suites drive it: the test owns the
+// message loop and sees what the dialog posts. The test program's settings key is gone before and
+// after each test, so no test sees a setting another one stored.
+#pragma once
+
+#include <windows.h>
+// commctrl.h needs windows.h first.
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/app.h"
+#include "viewer/app_settings.h"
+#include "viewer/viewer_app.h"
+#include "viewer/viewer_dlg.h"
+
+namespace wintest {
+
+class ViewerDialogTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+  }
+  void SetUp() override {
+    RegDeleteTreeA(HKEY_CURRENT_USER, SettingsKey().c_str());
+    g_expandPicture = 0;
+    m_app.SetRegistryKey(kViewerRegistryKey);
+  }
+  void TearDown() override {
+    m_app.m_mainDialog = nullptr;
+    if (m_dialog.m_window) DestroyWindow(m_dialog.m_window);
+    RegDeleteTreeA(HKEY_CURRENT_USER, SettingsKey().c_str());
+  }
+
+  // The dialog from template 102, with this test's application object as the program's.
+  void Open() {
+    m_app.m_mainDialog = &m_dialog;
+    ASSERT_TRUE(m_dialog.Create());
+    Pump();
+  }
+  // Handles whatever is queued, so that what a step posts can be told apart afterwards.
+  static void Pump() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+  }
+  HWND Item(int id) const { return GetDlgItem(m_dialog.m_window, id); }
+  // HKCU\Software\<registry key>\<program name>: where the setting goes.
+  std::string SettingsKey() const {
+    return std::string("Software\\") + kViewerRegistryKey + "\\" + m_app.m_appName;
+  }
+
+  CViewerApp m_app;
+  CViewerDlg m_dialog;
+};
+
+}  // namespace wintest

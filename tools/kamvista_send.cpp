@@ -1,0 +1,103 @@
+// kamvista-send PATH: opens a photo, or a folder of photos, in the running viewer. The path goes to
+// the viewer's window four bytes per WM_PATHCHUNK message, the way any other program may do it:
+// clear, slots 0, 1, 2 ..., commit.
+//
+//   kamvista-send [--wait SECONDS] PATH
+//
+// --wait keeps looking for the viewer's window that long (a viewer that was just started needs a
+// moment before its window exists). A relative path is made full first: the viewer would resolve it
+// against its own current folder, not the sender's.
+// Exit status: 0 handed over, 1 no viewer window (or it stopped answering), 2 wrong use or a path the
+// viewer cannot hold.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tools/path_chunks.h"
+
+namespace {
+
+constexpr UINT kPathChunkMessage = WM_USER + 4000;
+constexpr char kViewerClass[] = "#32770";
+constexpr char kViewerCaption[] = "かむびすた";
+// A viewer busy reading a folder may take a moment for a slot; one that takes this long is hung.
+constexpr UINT kSlotTimeoutMs = 5000;
+
+int Usage() {
+  std::fputs("usage: kamvista-send [--wait SECONDS] PATH\n", stderr);
+  return 2;
+}
+
+HWND FindViewer(DWORD waitMs) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    if (const HWND viewer = FindWindowA(kViewerClass, kViewerCaption)) return viewer;
+    if (GetTickCount() - start >= waitMs) return nullptr;
+    Sleep(100);
+  }
+}
+
+bool SendSlot(HWND viewer, std::int32_t slot, std::uint32_t bytes) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutA(viewer, kPathChunkMessage, static_cast<WPARAM>(static_cast<std::uint32_t>(slot)),
+                             static_cast<LPARAM>(bytes), SMTO_ABORTIFHUNG, kSlotTimeoutMs, &result) != 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  DWORD waitMs = 0;
+  int at = 1;
+  if (at < argc && std::strcmp(argv[at], "--wait") == 0) {
+    if (at + 1 >= argc) return Usage();
+    char* end = nullptr;
+    const long seconds = std::strtol(argv[at + 1], &end, 10);
+    if (*end != '\0' || seconds < 0 || seconds > 3600) return Usage();
+    waitMs = static_cast<DWORD>(seconds) * 1000;
+    at += 2;
+  }
+  if (at < argc && std::strcmp(argv[at], "--") == 0) ++at;
+  if (at + 1 != argc || argv[at][0] == '\0') return Usage();
+
+  // A full path is sent as it stands: GetFullPathNameA would refuse the longest ones the viewer can
+  // still hold (its buffer is 263 bytes, the function's limit 259).
+  std::string path = argv[at];
+  if (!path_chunks::IsAbsolute(path)) {
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(argv[at], sizeof full, full, nullptr);
+    if (length == 0 || length >= sizeof full) {
+      std::fprintf(stderr, "kamvista-send: cannot make a full path of %s\n", argv[at]);
+      return 2;
+    }
+    path.assign(full, length);
+  }
+  const auto slots = path_chunks::Pack(path);
+  if (!slots) {
+    std::fprintf(stderr, "kamvista-send: the path is longer than the viewer's %zu bytes\n",
+                 path_chunks::kMaxPathBytes);
+    return 2;
+  }
+
+  const HWND viewer = FindViewer(waitMs);
+  if (!viewer) {
+    std::fputs("kamvista-send: no viewer window (is Kamvista running?)\n", stderr);
+    return 1;
+  }
+  // The slots are sent and so arrive in order, each taken before the next; the commit is posted, so
+  // that a message box the viewer shows for a path without photos does not hold the sender.
+  bool delivered = SendSlot(viewer, path_chunks::kClear, 0);
+  for (std::size_t i = 0; delivered && i < slots->size(); ++i) {
+    delivered = SendSlot(viewer, static_cast<std::int32_t>(i), (*slots)[i]);
+  }
+  delivered =
+      delivered && PostMessageA(viewer, kPathChunkMessage,
+                                static_cast<WPARAM>(static_cast<std::uint32_t>(path_chunks::kCommit)), 0);
+  if (!delivered) {
+    std::fputs("kamvista-send: the viewer did not take the path\n", stderr);
+    return 1;
+  }
+  return 0;
+}
