@@ -64,6 +64,30 @@ HDROP DropBlock(const std::vector<std::string>& names) {
   return static_cast<HDROP>(memory);
 }
 
+// A block as the shell builds one for a drag from Explorer: UTF-16 names.
+HDROP WideDropBlock(const std::vector<std::string>& names) {
+  std::vector<std::wstring> wide;
+  std::size_t size = sizeof(DROPFILES) + sizeof(wchar_t);
+  for (const std::string& name : names) {
+    std::wstring w(name.size(), L'\0');
+    w.resize(MultiByteToWideChar(932, 0, name.data(), static_cast<int>(name.size()), w.data(),
+                                 static_cast<int>(w.size())));
+    size += (w.size() + 1) * sizeof(wchar_t);
+    wide.push_back(std::move(w));
+  }
+  const HGLOBAL memory = GlobalAlloc(GHND | GMEM_SHARE, size);
+  auto* block = static_cast<DROPFILES*>(GlobalLock(memory));
+  block->pFiles = sizeof(DROPFILES);
+  block->fWide = TRUE;
+  auto* at = reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(block) + sizeof(DROPFILES));
+  for (const std::wstring& name : wide) {
+    std::memcpy(at, name.data(), name.size() * sizeof(wchar_t));
+    at += name.size() + 1;
+  }
+  GlobalUnlock(memory);
+  return static_cast<HDROP>(memory);
+}
+
 void WriteCameraPhoto(const std::string& path) {
   fixture::CameraShot shot;
   shot.thumbnail = fixture::EncodeJpeg(fixture::Quadrants(64, 48));
@@ -111,8 +135,8 @@ class IntakeTest : public wintest::ViewerDialogTest {
     EXPECT_TRUE(CreateDirectoryA(path.c_str(), nullptr)) << path;
     return path;
   }
-  std::vector<SeenBox> Drop(const std::vector<std::string>& names) {
-    const HDROP block = DropBlock(names);
+  std::vector<SeenBox> Drop(const std::vector<std::string>& names) { return DropHandle(DropBlock(names)); }
+  std::vector<SeenBox> DropHandle(HDROP block) {
     auto seen = WatchBoxes([&] {
       EXPECT_EQ(SendMessageA(m_dialog.m_window, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0), 0);
     });
@@ -319,6 +343,42 @@ TEST_F(IntakeTest, SeveralNamesAreTakenInDropOrderUntested) {
     EXPECT_EQ(Counter(), "1/" + std::to_string(names.size()) + " 枚");
     ExpectButtons(true, true);
   }
+}
+
+// Explorer's own drops carry UTF-16 names; the viewer reads them as code page 932 all the same.
+TEST_F(IntakeTest, AShellBlockWithWideNamesArrivesInTheCodePage) {
+  const std::string photo = m_root + "\\運動会 表.jpg";
+  WriteCameraPhoto(photo);
+  Preload();
+  EXPECT_TRUE(DropHandle(WideDropBlock({photo})).empty());
+  EXPECT_EQ(m_dialog.m_files, std::vector<std::string>{photo});
+  EXPECT_NE(m_dialog.m_picture.m_bitmap.Get(), nullptr) << "read and shown";
+
+  const std::string second = m_root + "\\二枚目.jpg";
+  WriteCameraPhoto(second);
+  EXPECT_TRUE(DropHandle(WideDropBlock({photo, second})).empty());
+  EXPECT_EQ(m_dialog.m_files, (std::vector<std::string>{photo, second}));
+}
+
+// Names are read into a platform path buffer: a longer one arrives cut to 259 bytes and is used in
+// that form, as a photo when the cut name still holds JPG, otherwise as a folder.
+TEST_F(IntakeTest, NamesLongerThanAPathBufferArriveCut) {
+  const std::string photoLike = "C:\\JPG " + std::string(300, 'p') + ".txt";
+  Preload();
+  EXPECT_TRUE(Drop({photoLike}).empty());
+  ASSERT_EQ(m_dialog.m_files.size(), 1u);
+  EXPECT_EQ(m_dialog.m_files[0], photoLike.substr(0, 259));
+
+  // Cut before its ".jpg", the name no longer makes a photo: a folder that cannot be listed.
+  const std::string cutBeforeJpg = "C:\\" + std::string(300, 'q') + ".jpg";
+  Preload();
+  ExpectTheIntakeBox(Drop({cutBeforeJpg}));
+  EXPECT_TRUE(m_dialog.m_files.empty());
+
+  // Among several names each is cut on its own.
+  Preload();
+  EXPECT_TRUE(Drop({photoLike, "C:\\short.jpg"}).empty());
+  EXPECT_EQ(m_dialog.m_files, (std::vector<std::string>{photoLike.substr(0, 259), "C:\\short.jpg"}));
 }
 
 TEST_F(IntakeTest, AnEmptyDropBlockEmptiesTheListAndKeepsTheScreen) {
