@@ -16,7 +16,8 @@ if(KAMVISTA_FUZZ_SMOKE)
 endif()
 
 # A cross build that stopped compiling or linking fails scripts/test before ctest; these check that
-# each program is there for the right machine.
+# each shipped program is there for the right machine and needs no DLL beyond Windows' own.
+set(KAMVISTA_SHIPPED_PROGRAMS Kamvista.exe tools/kamvista-send.exe tools/kamvista-dump.exe)
 foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
   string(REPLACE "=" ";" parts "${build}")
   list(GET parts 0 arch)
@@ -26,8 +27,12 @@ foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
   else()
     set(format "pei-x86-64")
   endif()
-  add_test(NAME windows.${arch}.dump_tool_is_${format}
-           COMMAND sh -c "${arch}-w64-mingw32-objdump -f '${folder}/tools/kamvista-dump.exe' | grep -q 'file format ${format}'")
+  foreach(program IN LISTS KAMVISTA_SHIPPED_PROGRAMS)
+    get_filename_component(name ${program} NAME_WE)
+    add_test(NAME windows.${arch}.binary.${name}
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/check_binary.sh ${arch}-w64-mingw32-objdump ${format}
+                     ${folder}/${program})
+  endforeach()
 endforeach()
 
 # The x86_64 programs also run, under Wine (scripts/wine-run; scripts/test provides the display and
