@@ -101,11 +101,17 @@ HRESULT UnregisterTypeLibrary(const std::wstring& modulePath) {
   TLIBATTR* attributes = nullptr;
   result = library->GetLibAttr(&attributes);
   if (FAILED(result)) return result;
-  result = UnRegisterTypeLib(attributes->guid, attributes->wMajorVerNum, attributes->wMinorVerNum,
-                             attributes->lcid, attributes->syskind);
+  // Not registered is what unregistration wants; the platform calls that an error (and Wine a
+  // different one from Windows), so look first.
+  HKEY registered = nullptr;
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, ("TypeLib\\" + RegistryForm(attributes->guid)).c_str(), 0, KEY_READ,
+                    &registered) == ERROR_SUCCESS) {
+    RegCloseKey(registered);
+    result = UnRegisterTypeLib(attributes->guid, attributes->wMajorVerNum, attributes->wMinorVerNum,
+                               attributes->lcid, attributes->syskind);
+  }
   library->ReleaseTLibAttr(attributes);
-  // Not registered at all is what unregistration wants.
-  return result == TYPE_E_REGISTRYACCESS ? S_OK : result;
+  return result;
 }
 
 }  // namespace
