@@ -73,3 +73,12 @@ foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
                    ${folder}/tests/windows/orvo_prefix_test.exe)
   set_tests_properties(windows.${arch}.orvo_prefix PROPERTIES TIMEOUT 300)
 endforeach()
+
+# Orvo.dll of every Windows build, i686 included: its machine and its four exports by name.
+foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
+  string(REPLACE "=" ";" parts "${build}")
+  list(GET parts 0 arch)
+  list(GET parts 1 folder)
+  add_test(NAME windows.${arch}.orvo_exports
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/orvo_exports.sh ${arch} ${folder}/shellext/Orvo.dll)
+endforeach()

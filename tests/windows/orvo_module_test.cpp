@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,8 @@ struct MenuCase {
   const char* text;  // nullptr: no item
 };
 
+void PrintTo(const MenuCase& c, std::ostream* out) { *out << "flags 0x" << std::hex << c.flags; }
+
 class OrvoMenuTest : public OrvoModuleTest, public ::testing::WithParamInterface<MenuCase> {};
 
 // On a real menu that already holds two items, at position 1, as the shell asks for it.
@@ -277,7 +280,8 @@ TEST_F(OrvoModuleTest, InvokeCommandRefusesStringVerbsAndOtherOffsets) {
   ComPtr<IContextMenu> handler;
   ASSERT_EQ(Orvo::Dll().Create(IID_IContextMenu, handler), S_OK);
   EXPECT_EQ(handler->InvokeCommand(nullptr), E_INVALIDARG);
-  CMINVOKECOMMANDINFO invoke = {sizeof invoke};
+  CMINVOKECOMMANDINFO invoke = {};
+  invoke.cbSize = sizeof invoke;
   invoke.lpVerb = "open";
   EXPECT_EQ(handler->InvokeCommand(&invoke), E_INVALIDARG);
   invoke.lpVerb = MAKEINTRESOURCEA(1);

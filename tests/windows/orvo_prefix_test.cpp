@@ -215,7 +215,8 @@ HRESULT ChooseCommand(IContextMenu* handler) {
   HMENU menu = CreatePopupMenu();
   handler->QueryContextMenu(menu, 0, 1, 1, CMF_NORMAL);
   DestroyMenu(menu);
-  CMINVOKECOMMANDINFO invoke = {sizeof invoke};
+  CMINVOKECOMMANDINFO invoke = {};
+  invoke.cbSize = sizeof invoke;
   invoke.lpVerb = MAKEINTRESOURCEA(0);
   return handler->InvokeCommand(&invoke);
 }
