@@ -6,6 +6,8 @@
 // objbase.h needs windows.h first.
 #include <objbase.h>
 
+#include <new>
+
 #include "shellext/class_factory.h"
 #include "shellext/orvo_ids.h"
 #include "shellext/registration.h"
@@ -80,6 +82,19 @@ STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) {
   return CLASS_E_CLASSNOTAVAILABLE;
 }
 
-STDAPI DllRegisterServer() { return RegisterServer(g_instance); }
+// The registration builds its key paths as strings; no exception may leave an export.
+STDAPI DllRegisterServer() {
+  try {
+    return RegisterServer(g_instance);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
 
-STDAPI DllUnregisterServer() { return UnregisterServer(g_instance); }
+STDAPI DllUnregisterServer() {
+  try {
+    return UnregisterServer(g_instance);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}

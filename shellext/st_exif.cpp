@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <string_view>
 
 #include "shellext/com_ptr.h"
 #include "shellext/drop_block.h"
@@ -22,7 +23,7 @@ constexpr UINT kHelpTextA = 0x1;  // GCS_HELPTEXTA
 constexpr UINT kHelpTextW = 0x5;  // GCS_HELPTEXTW
 
 // As many whole characters of text as fit capacity with their terminator; nothing without room.
-void CopyHelpTextA(const std::string& text, char* out, UINT capacity) {
+void CopyHelpTextA(std::string_view text, char* out, UINT capacity) {
   if (capacity == 0) return;
   std::size_t length = 0;
   while (length < text.size()) {
@@ -34,12 +35,12 @@ void CopyHelpTextA(const std::string& text, char* out, UINT capacity) {
   out[length] = '\0';
 }
 
-void CopyHelpTextW(const std::string& text, wchar_t* out, UINT capacity) {
+void CopyHelpTextW(std::string_view text, wchar_t* out, UINT capacity) {
   if (capacity == 0) return;
-  std::wstring wide(text.size() + 1, L'\0');
-  const int written =
-      MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
-  wide.resize(written > 0 ? static_cast<std::size_t>(written) - 1 : 0);
+  std::wstring wide(text.size(), L'\0');  // never more UTF-16 units than code page 932 bytes
+  const int written = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                                          static_cast<int>(wide.size()));
+  wide.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
   const std::size_t length = std::min<std::size_t>(wide.size(), capacity - 1);
   std::copy(wide.begin(), wide.begin() + length, out);
   out[length] = L'\0';
@@ -105,10 +106,14 @@ STDMETHODIMP CStExif::Initialize(PCIDLIST_ABSOLUTE /*pidlFolder*/, IDataObject* 
   medium.MarkFilled();
   const auto drop = static_cast<HDROP>(medium.Get().hGlobal);
   const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-  for (UINT i = 0; i < count; ++i) {
-    char name[MAX_PATH] = {};
-    DragQueryFileA(drop, i, name, MAX_PATH);  // a longer name arrives cut to 259 bytes
-    m_selectedFiles.emplace_back(name);
+  try {
+    for (UINT i = 0; i < count; ++i) {
+      char name[MAX_PATH] = {};
+      DragQueryFileA(drop, i, name, MAX_PATH);  // a longer name arrives cut to 259 bytes
+      m_selectedFiles.emplace_back(name);
+    }
+  } catch (const std::bad_alloc&) {
+    // No exception may reach the shell; the names taken so far stay.
   }
   return S_OK;
 }
@@ -128,18 +133,26 @@ STDMETHODIMP CStExif::InvokeCommand(CMINVOKECOMMANDINFO* pici) {
   const auto verb = reinterpret_cast<std::uintptr_t>(pici->lpVerb);
   if ((verb >> 16) != 0) return E_INVALIDARG;
   if (verb != 0) return E_INVALIDARG;
-  SendToViewer();
+  try {
+    SendToViewer();
+  } catch (const std::bad_alloc&) {
+    // Out of memory for the path or the block: nothing is posted, as when the viewer can't start.
+  }
   return S_OK;
 }
 
 STDMETHODIMP CStExif::GetCommandString(UINT_PTR idCmd, UINT uType, UINT* /*pReserved*/, CHAR* pszName,
                                        UINT cchMax) {
   if (!pszName) return S_OK;
-  const std::string text = HelpText(idCmd);
+  const std::string_view text = HelpText(idCmd);
   if (uType == kHelpTextA) {
     CopyHelpTextA(text, pszName, cchMax);
   } else if (uType == kHelpTextW) {
-    CopyHelpTextW(text, reinterpret_cast<wchar_t*>(pszName), cchMax);
+    try {
+      CopyHelpTextW(text, reinterpret_cast<wchar_t*>(pszName), cchMax);
+    } catch (const std::bad_alloc&) {
+      // Nothing written; the shell shows no help text.
+    }
   }
   return S_OK;
 }
