@@ -231,6 +231,7 @@ void ExpectBlock(HGLOBAL block, const std::vector<std::string>& names) {
   EXPECT_EQ(size, (expected.size() + 4095) / 4096 * 4096);
   const auto* bytes = static_cast<const char*>(GlobalLock(block));
   ASSERT_NE(bytes, nullptr);
+  EXPECT_NE(static_cast<const void*>(bytes), static_cast<const void*>(block)) << "a moveable block";
   const std::string content(bytes, size);
   GlobalUnlock(block);
   EXPECT_EQ(content.substr(0, expected.size()), expected);
