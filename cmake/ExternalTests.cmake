@@ -77,4 +77,19 @@ foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
            COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/gdi_balance.sh ${KAMVISTA_WINE_RUN}
                    ${folder}/tests/windows/gdi_balance.exe)
   set_tests_properties(windows.${arch}.gdi_balance PROPERTIES TIMEOUT 300)
+
+  # Orvo registered, used and unregistered in a Wine prefix of its own (made by the script).
+  add_test(NAME windows.${arch}.orvo_prefix
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/orvo_prefix.sh ${folder}/shellext/Orvo.dll
+                   ${folder}/tests/windows/orvo_prefix_test.exe)
+  set_tests_properties(windows.${arch}.orvo_prefix PROPERTIES TIMEOUT 300)
+endforeach()
+
+# Orvo.dll of every Windows build, i686 included: its machine and its four exports by name.
+foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
+  string(REPLACE "=" ";" parts "${build}")
+  list(GET parts 0 arch)
+  list(GET parts 1 folder)
+  add_test(NAME windows.${arch}.orvo_exports
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/orvo_exports.sh ${arch} ${folder}/shellext/Orvo.dll)
 endforeach()

@@ -1,0 +1,416 @@
+// Orvo in a Wine prefix of its own (orvo_prefix.sh makes it and runs the phases in order):
+//   Registered.*    after regsvr32 Orvo.dll: the registry content, the type library, creation
+//                   through CoCreateInstance, registering again over a stranger's subkey
+//   HandOff.*       the command handing the selection to a viewer window of this process, and
+//                   starting the viewer from the prefix's Program Files folder
+//   Unregistered.*  after regsvr32 /u: what is gone and what stays
+// A prefix of its own, because the hand-off searches every top-level window: other suites show the
+// viewer's dialog, and Orvo must neither find theirs nor they its blocks.
+#include <windows.h>
+// objbase.h, shellapi.h and shlobj.h need windows.h first.
+#include <objbase.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/owned.h"
+#include "shellext/com_ptr.h"
+#include "shellext/handoff.h"
+#include "shellext/orvo_ids.h"
+#include "tests/windows/orvo_test_support.h"
+
+namespace {
+
+using orvotest::Orvo;
+using orvotest::SelectionDataObject;
+
+constexpr char kClsid[] = "{8294425F-2950-4454-BA8C-E7EFD612C2C9}";
+constexpr char kLibid[] = "{1CF2C57D-2C13-4058-AB4F-5BAB1EA5EB12}";
+const std::string kClassKey = std::string("CLSID\\") + kClsid;
+constexpr char kHandlerKey[] = "jpegfile\\shellex\\ContextMenuHandlers\\CStExif Class";
+constexpr char kOtherHandlerKey[] = "jpegfile\\shellex\\ContextMenuHandlers\\Other Handler";
+constexpr char kViewerCaption[] = "かむびすた";
+
+bool KeyExists(const std::string& key) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
+  RegCloseKey(opened);
+  return true;
+}
+
+// A REG_SZ value, or "<absent>" / "<not REG_SZ>".
+std::string StringValue(const std::string& key, const char* name) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return "<absent>";
+  const OwnedKey owned(opened);
+  char data[1024] = {};
+  DWORD size = sizeof data - 1;
+  DWORD type = 0;
+  if (RegQueryValueExA(owned.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) !=
+      ERROR_SUCCESS) {
+    return "<absent>";
+  }
+  return type == REG_SZ ? std::string(data) : "<not REG_SZ>";
+}
+
+// Paths as the registry holds them may differ from ours in case only.
+bool SamePath(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) == 0; }
+
+TEST(Registered, KeysAndValues) {
+  const std::string none;  // default value
+  struct Case {
+    std::string key;
+    const char* name;
+    std::string data;
+  };
+  const Case cases[] = {
+      {"Orvo.CStExif.1", nullptr, "CStExif Class"},
+      {"Orvo.CStExif.1\\CLSID", nullptr, kClsid},
+      {"Orvo.CStExif", nullptr, "CStExif Class"},
+      {"Orvo.CStExif\\CLSID", nullptr, kClsid},
+      {"Orvo.CStExif\\CurVer", nullptr, "Orvo.CStExif.1"},
+      {kClassKey, nullptr, "CStExif Class"},
+      {kClassKey + "\\ProgID", nullptr, "Orvo.CStExif.1"},
+      {kClassKey + "\\VersionIndependentProgID", nullptr, "Orvo.CStExif"},
+      {kClassKey + "\\InprocServer32", "ThreadingModel", "Apartment"},
+      {kClassKey + "\\TypeLib", nullptr, kLibid},
+      {kHandlerKey, nullptr, kClsid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key + (c.name ? std::string(" : ") + c.name : ""));
+    EXPECT_EQ(StringValue(c.key, c.name), c.data);
+  }
+  const std::string server = StringValue(kClassKey + "\\InprocServer32", nullptr);
+  EXPECT_TRUE(SamePath(server, orvotest::OrvoPath())) << server;
+}
+
+TEST(Registered, TypeLibrary) {
+  const std::string version = std::string("TypeLib\\") + kLibid + "\\1.0";
+  EXPECT_EQ(StringValue(version, nullptr), "orvo 1.0 ﾀｲﾌﾟ ﾗｲﾌﾞﾗﾘ");
+  const std::string file = StringValue(version + (sizeof(void*) == 8 ? "\\0\\win64" : "\\0\\win32"), nullptr);
+  EXPECT_TRUE(SamePath(file, orvotest::OrvoPath())) << file;
+
+  ComPtr<ITypeLib> library;
+  ASSERT_EQ(LoadRegTypeLib(kLibidOrvo, 1, 0, 0, library.Out()), S_OK);
+  ComPtr<ITypeInfo> coclass;
+  EXPECT_EQ(library->GetTypeInfoOfGuid(kClsidStExif, coclass.Out()), S_OK);
+}
+
+class Apartment {
+ public:
+  Apartment() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+  ~Apartment() { CoUninitialize(); }
+};
+
+TEST(Registered, CreatedThroughTheRegistry) {
+  Apartment apartment;
+  CLSID clsid = {};
+  ASSERT_EQ(CLSIDFromProgID(L"Orvo.CStExif", &clsid), S_OK);
+  EXPECT_TRUE(IsEqualCLSID(clsid, kClsidStExif));
+  ASSERT_EQ(CLSIDFromProgID(L"Orvo.CStExif.1", &clsid), S_OK);
+  EXPECT_TRUE(IsEqualCLSID(clsid, kClsidStExif));
+
+  ComPtr<IContextMenu> handler;
+  ASSERT_EQ(
+      CoCreateInstance(kClsidStExif, nullptr, CLSCTX_INPROC_SERVER, IID_IContextMenu, handler.OutVoid()),
+      S_OK);
+  HMENU menu = CreatePopupMenu();
+  EXPECT_EQ(handler->QueryContextMenu(menu, 0, 7, 7, CMF_NORMAL), 1);
+  char text[64] = {};
+  GetMenuStringA(menu, 0, text, sizeof text, MF_BYPOSITION);
+  EXPECT_STREQ(text, "かむびすた起動");
+  DestroyMenu(menu);
+}
+
+TEST(Registered, RegisteringAgainDropsAStrangersSubkeyUnderTheClass) {
+  HKEY created = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, (kClassKey + "\\Stranger").c_str(), 0, nullptr, 0, KEY_WRITE,
+                            nullptr, &created, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(created);
+  // Another program's handler beside ours; unregistration must leave it (Unregistered checks).
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, kOtherHandlerKey, 0, nullptr, 0, KEY_WRITE, nullptr, &created,
+                            nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(created);
+
+  ASSERT_EQ(Orvo::Dll().RegisterServer(), S_OK);
+  EXPECT_FALSE(KeyExists(kClassKey + "\\Stranger"));
+  EXPECT_EQ(StringValue(kClassKey + "\\InprocServer32", "ThreadingModel"), "Apartment");
+  EXPECT_EQ(StringValue(kHandlerKey, nullptr), kClsid);
+}
+
+TEST(Unregistered, OursGoneTheSharedKeysKept) {
+  for (const std::string& key : {std::string("Orvo.CStExif.1"), std::string("Orvo.CStExif"), kClassKey,
+                                 std::string(kHandlerKey), std::string("TypeLib\\") + kLibid + "\\1.0"}) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(KeyExists(key));
+  }
+  for (const char* key : {"CLSID", "jpegfile\\shellex\\ContextMenuHandlers", kOtherHandlerKey}) {
+    SCOPED_TRACE(key);
+    EXPECT_TRUE(KeyExists(key));
+  }
+
+  Apartment apartment;
+  ComPtr<IContextMenu> handler;
+  EXPECT_EQ(
+      CoCreateInstance(kClsidStExif, nullptr, CLSCTX_INPROC_SERVER, IID_IContextMenu, handler.OutVoid()),
+      REGDB_E_CLASSNOTREG);
+}
+
+TEST(Unregistered, UnregisteringAgainSucceeds) {
+  EXPECT_EQ(Orvo::Dll().UnregisterServer(), S_OK);
+  EXPECT_FALSE(KeyExists(kClassKey));
+}
+
+// ---- the hand-off ----
+
+// The viewer's main dialog as the hand-off looks for it, made in this thread so that the posted
+// block stays in this process.
+class ViewerWindow {
+ public:
+  ViewerWindow()
+      : window_(CreateWindowExA(0, "#32770", kViewerCaption, WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
+                                nullptr, nullptr)) {}
+  ~ViewerWindow() { DestroyWindow(window_); }
+  ViewerWindow(const ViewerWindow&) = delete;
+  ViewerWindow& operator=(const ViewerWindow&) = delete;
+  HWND Get() const { return window_; }
+
+ private:
+  HWND window_;
+};
+
+// The block of the one WM_DROPFILES waiting for window, or nullptr (nullptr: any of this thread's).
+HGLOBAL TakeDrop(HWND window) {
+  MSG message;
+  if (!PeekMessageA(&message, window, WM_DROPFILES, WM_DROPFILES, PM_REMOVE)) return nullptr;
+  return reinterpret_cast<HGLOBAL>(message.wParam);
+}
+
+// A handler initialised with each selection in turn, as the shell would with one.
+ComPtr<IContextMenu> HandlerFor(const std::vector<std::vector<std::wstring>>& selections,
+                                bool offersDrop = true) {
+  ComPtr<IShellExtInit> init;
+  EXPECT_EQ(Orvo::Dll().Create(IID_IShellExtInit, init), S_OK);
+  for (const std::vector<std::wstring>& selection : selections) {
+    ComPtr<IDataObject> data = SelectionDataObject::Make(selection, offersDrop);
+    EXPECT_EQ(init->Initialize(nullptr, data.Get(), nullptr), S_OK);
+  }
+  ComPtr<IContextMenu> menu;
+  EXPECT_EQ(init->QueryInterface(IID_IContextMenu, menu.OutVoid()), S_OK);
+  return menu;
+}
+
+HRESULT ChooseCommand(IContextMenu* handler) {
+  HMENU menu = CreatePopupMenu();
+  handler->QueryContextMenu(menu, 0, 1, 1, CMF_NORMAL);
+  DestroyMenu(menu);
+  CMINVOKECOMMANDINFO invoke = {};
+  invoke.cbSize = sizeof invoke;
+  invoke.lpVerb = MAKEINTRESOURCEA(0);
+  return handler->InvokeCommand(&invoke);
+}
+
+// The block exactly as the viewer reads it: header, names with their NULs, one more NUL, zeros to
+// the end of a whole 4096-byte step; and the names again through DragQueryFileA.
+void ExpectBlock(HGLOBAL block, const std::vector<std::string>& names) {
+  std::string expected("\x14\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 20);
+  for (const std::string& name : names) expected += name + '\0';
+  expected += '\0';
+  const SIZE_T size = GlobalSize(block);
+  EXPECT_EQ(size, (expected.size() + 4095) / 4096 * 4096);
+  const auto* bytes = static_cast<const char*>(GlobalLock(block));
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_NE(static_cast<const void*>(bytes), static_cast<const void*>(block)) << "a moveable block";
+  const std::string content(bytes, size);
+  GlobalUnlock(block);
+  EXPECT_EQ(content.substr(0, expected.size()), expected);
+  EXPECT_EQ(content.find_first_not_of('\0', expected.size()), std::string::npos) << "the rest is zero";
+
+  // Wine's DragQueryFileA counts an empty list as one empty name; the bytes above say it all.
+  if (names.empty()) return;
+  const auto drop = static_cast<HDROP>(block);
+  ASSERT_EQ(DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0), names.size());
+  for (UINT i = 0; i < names.size(); ++i) {
+    char name[MAX_PATH] = {};
+    DragQueryFileA(drop, i, name, MAX_PATH);
+    EXPECT_EQ(std::string(name), names[i]);
+  }
+}
+
+class HandOff : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(FindWindowA("#32770", kViewerCaption), nullptr) << "a viewer is left over";
+  }
+  void TearDown() override {
+    while (HGLOBAL left = TakeDrop(nullptr)) DragFinish(static_cast<HDROP>(left));
+  }
+};
+
+TEST_F(HandOff, BlockReachesTheViewerWindow) {
+  const std::wstring longPath = L"C:\\" + std::wstring(293, L'x') + L".jpg";  // 300 characters
+  struct Case {
+    const char* label;
+    std::vector<std::wstring> selected;
+    bool offersDrop;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"no CF_HDROP", {L"C:\\a.jpg"}, false, {}},
+      {"one name", {L"C:\\photos\\a.jpg"}, true, {"C:\\photos\\a.jpg"}},
+      {"three names in the shell's order",
+       {L"C:\\b.jpg", L"C:\\写真\\表.jpg", L"C:\\a.JPG"},
+       true,
+       {"C:\\b.jpg", "C:\\写真\\表.jpg", "C:\\a.JPG"}},
+      {"a 300-byte path arrives cut to 259",
+       {longPath},
+       true,
+       {std::string(longPath.begin(), longPath.begin() + 259)}},
+  };
+  ViewerWindow viewer;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ComPtr<IContextMenu> handler = HandlerFor({c.selected}, c.offersDrop);
+    ASSERT_EQ(ChooseCommand(handler.Get()), S_OK);
+    HGLOBAL block = TakeDrop(viewer.Get());
+    ASSERT_NE(block, nullptr);
+    ExpectBlock(block, c.names);
+    DragFinish(static_cast<HDROP>(block));
+    EXPECT_EQ(TakeDrop(nullptr), nullptr) << "one block a command";
+  }
+}
+
+TEST_F(HandOff, SecondInitializeAppendsItsSelection) {
+  ViewerWindow viewer;
+  ComPtr<IContextMenu> handler = HandlerFor({{L"C:\\1.jpg", L"C:\\2.jpg"}, {L"D:\\3.jpg"}});
+  ASSERT_EQ(ChooseCommand(handler.Get()), S_OK);
+  HGLOBAL block = TakeDrop(viewer.Get());
+  ASSERT_NE(block, nullptr);
+  ExpectBlock(block, {"C:\\1.jpg", "C:\\2.jpg", "D:\\3.jpg"});
+  DragFinish(static_cast<HDROP>(block));
+}
+
+std::string ProgramFiles() {
+  char folder[MAX_PATH] = {};
+  SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, folder);
+  return folder;
+}
+
+// A program installed where the viewer belongs, removed again with everything it wrote.
+class Installed {
+ public:
+  Installed(const std::string& program, const char* mode) : folder_(ProgramFiles() + "\\Kamvista\\") {
+    CreateDirectoryA(folder_.c_str(), nullptr);
+    copied_ = CopyFileA(WinePathOf(program).c_str(), (folder_ + "Kamvista.exe").c_str(), FALSE) != FALSE;
+    if (mode) std::ofstream(folder_ + "mode.txt") << mode;
+  }
+  ~Installed() {
+    for (const char* name : {"Kamvista.exe", "mode.txt", "command_line.txt"})
+      DeleteFileA((folder_ + name).c_str());
+    RemoveDirectoryA(folder_.c_str());
+  }
+  Installed(const Installed&) = delete;
+  Installed& operator=(const Installed&) = delete;
+
+  bool Copied() const { return copied_; }
+  std::string CommandLine() const {
+    std::ifstream file(folder_ + "command_line.txt", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+ private:
+  static std::string WinePathOf(const std::string& unixPath) { return orvotest::WinePath(unixPath); }
+
+  std::string folder_;
+  bool copied_ = false;
+};
+
+// Closes the program that owns window and waits for it to end.
+void CloseProgram(HWND window) {
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window, &processId);
+  const OwnedHandle process(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, processId));
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  if (process && WaitForSingleObject(process.Get(), 10000) != WAIT_OBJECT_0)
+    TerminateProcess(process.Get(), 1);
+}
+
+// Chooses the command for a selection (one photo unless told), which must succeed whatever the
+// hand-off achieved; the seconds it took.
+double SecondsToChoose(const std::vector<std::wstring>& selection = {L"C:\\a.jpg"}) {
+  ComPtr<IContextMenu> handler = HandlerFor({selection});
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ChooseCommand(handler.Get()), S_OK);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+constexpr double kBoundSeconds = kViewerStartTimeoutMs / 1000.0;
+
+TEST_F(HandOff, StartsTheInstalledViewerAndFindsItsDialog) {
+  Installed viewer(KAMVISTA_EXE, nullptr);
+  ASSERT_TRUE(viewer.Copied());
+  const double seconds = SecondsToChoose();
+  std::cout << "viewer started and found in " << seconds << " s\n";
+  EXPECT_LT(seconds, kBoundSeconds);
+  HWND dialog = FindWindowA("#32770", kViewerCaption);
+  ASSERT_NE(dialog, nullptr);
+  DWORD processId = 0;
+  GetWindowThreadProcessId(dialog, &processId);
+  EXPECT_NE(processId, GetCurrentProcessId());
+  EXPECT_EQ(TakeDrop(nullptr), nullptr) << "the block went to the viewer, not to this thread";
+  CloseProgram(dialog);
+}
+
+TEST_F(HandOff, ViewerGetsOnlySlashH) {
+  Installed fake(FAKE_VIEWER_EXE, "window");
+  ASSERT_TRUE(fake.Copied());
+  SecondsToChoose({L"C:\\a b\\\"quoted\" & more.jpg"});
+  HWND dialog = FindWindowA("#32770", kViewerCaption);
+  ASSERT_NE(dialog, nullptr);
+  CloseProgram(dialog);
+  EXPECT_EQ(fake.CommandLine(), " /h") << "no selected path reaches a command line";
+}
+
+TEST_F(HandOff, NothingPostedWhenNoViewerIsInstalled) {
+  ASSERT_EQ(GetFileAttributesA((ProgramFiles() + "\\Kamvista\\Kamvista.exe").c_str()),
+            INVALID_FILE_ATTRIBUTES);
+  const double seconds = SecondsToChoose();
+  EXPECT_LT(seconds, 1.0);
+  EXPECT_EQ(TakeDrop(nullptr), nullptr);
+}
+
+TEST_F(HandOff, ViewerThatEndsAtOnceEndsTheWait) {
+  Installed fake(FAKE_VIEWER_EXE, "exit");
+  ASSERT_TRUE(fake.Copied());
+  const double seconds = SecondsToChoose();
+  EXPECT_LT(seconds, kBoundSeconds / 2);
+  EXPECT_EQ(TakeDrop(nullptr), nullptr);
+}
+
+TEST_F(HandOff, WaitEndsAtTheBoundAndNothingIsPosted) {
+  Installed fake(FAKE_VIEWER_EXE, "silent");
+  ASSERT_TRUE(fake.Copied());
+  const double seconds = SecondsToChoose();
+  std::cout << "gave up after " << seconds << " s\n";
+  EXPECT_GE(seconds, kBoundSeconds - 0.05);
+  EXPECT_LT(seconds, kBoundSeconds + 2);
+  EXPECT_EQ(TakeDrop(nullptr), nullptr);
+  HWND silent = FindWindowA("#32770", "orvo fake viewer, silent");
+  ASSERT_NE(silent, nullptr) << "the program was still running";
+  CloseProgram(silent);
+}
+
+}  // namespace
