@@ -3,6 +3,7 @@
 set(KAMVISTA_SANITIZED_TESTS "" CACHE FILEPATH "Unit-test binary built with ASan and UBSan")
 set(KAMVISTA_FUZZ_SMOKE "" CACHE FILEPATH "The fuzzing script, run briefly as a smoke test")
 set(KAMVISTA_WINDOWS_BUILDS "" CACHE STRING "Windows build folders, arch=folder;arch=folder")
+set(KAMVISTA_INSTALLER "" CACHE FILEPATH "The 64-bit installer scripts/package made")
 
 if(KAMVISTA_SANITIZED_TESTS)
   add_test(NAME sanitizers.native_unit_tests COMMAND ${KAMVISTA_SANITIZED_TESTS})
@@ -17,7 +18,7 @@ endif()
 
 # A cross build that stopped compiling or linking fails scripts/test before ctest; these check that
 # each shipped program is there for the right machine and needs no DLL beyond Windows' own.
-set(KAMVISTA_SHIPPED_PROGRAMS Kamvista.exe tools/kamvista-send.exe tools/kamvista-dump.exe)
+set(KAMVISTA_SHIPPED_PROGRAMS Kamvista.exe shellext/Orvo.dll tools/kamvista-send.exe tools/kamvista-dump.exe)
 foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
   string(REPLACE "=" ";" parts "${build}")
   list(GET parts 0 arch)
@@ -80,9 +81,17 @@ foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
 
   # Orvo registered, used and unregistered in a Wine prefix of its own (made by the script).
   add_test(NAME windows.${arch}.orvo_prefix
-           COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/orvo_prefix.sh ${folder}/shellext/Orvo.dll
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/orvo_prefix.sh ${KAMVISTA_WINE_RUN} ${folder}/shellext/Orvo.dll
                    ${folder}/tests/windows/orvo_prefix_test.exe)
   set_tests_properties(windows.${arch}.orvo_prefix PROPERTIES TIMEOUT 300)
+
+  # The installer, silent, in a Wine prefix of its own: install, start the viewer, uninstall.
+  if(KAMVISTA_INSTALLER)
+    add_test(NAME windows.${arch}.installer
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/installer/installer_test.sh ${KAMVISTA_WINE_RUN}
+                     ${KAMVISTA_INSTALLER} ${folder}/tools/kamvista-send.exe ${CMAKE_BINARY_DIR}/samples)
+    set_tests_properties(windows.${arch}.installer PROPERTIES TIMEOUT 300)
+  endif()
 endforeach()
 
 # Orvo.dll of every Windows build, i686 included: its machine and its four exports by name.
