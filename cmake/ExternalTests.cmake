@@ -66,4 +66,9 @@ foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
            COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/gdi_balance.sh ${KAMVISTA_WINE_RUN}
                    ${folder}/tests/windows/gdi_balance.exe)
   set_tests_properties(windows.${arch}.gdi_balance PROPERTIES TIMEOUT 300)
+
+  add_test(NAME windows.${arch}.picframe_soak
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/picframe_soak.sh ${KAMVISTA_WINE_RUN}
+                   ${folder}/tests/windows/picframe_soak.exe)
+  set_tests_properties(windows.${arch}.picframe_soak PROPERTIES TIMEOUT 600)
 endforeach()

@@ -22,6 +22,7 @@
 #include "tests/fixture/camera_exif.h"
 #include "tests/fixture/exif_builder.h"
 #include "tests/fixture/jpeg_writer.h"
+#include "tests/windows/drop_block.h"
 #include "tests/windows/modal_watch.h"
 #include "tests/windows/win_test_support.h"
 #include "viewer/app_settings.h"
@@ -37,30 +38,13 @@ using wintest::WindowText;
 
 constexpr char kNothingToShow[] = "フォルダにJPGファイルが無いか、写真ファイル以外を指定されました。";
 
+using wintest::DropBlock;
 using wintest::ModalWatch;
 using wintest::SeenBox;
 
 // Message boxes are answered with OK, as a user would.
 std::vector<SeenBox> WatchBoxes(const std::function<void()>& action) {
   return ModalWatch::Run(action, {}, ModalWatch::PressOk);
-}
-
-// A drop block as the context-menu extension builds it: ANSI names, each ended by a NUL, then one
-// more NUL. The handler owns it once sent (DragFinish frees it).
-HDROP DropBlock(const std::vector<std::string>& names) {
-  std::size_t size = sizeof(DROPFILES) + 1;
-  for (const std::string& name : names) size += name.size() + 1;
-  const HGLOBAL memory = GlobalAlloc(GHND | GMEM_SHARE, size);
-  auto* block = static_cast<DROPFILES*>(GlobalLock(memory));
-  block->pFiles = sizeof(DROPFILES);
-  block->fWide = FALSE;
-  char* at = reinterpret_cast<char*>(block) + sizeof(DROPFILES);
-  for (const std::string& name : names) {
-    std::memcpy(at, name.data(), name.size());
-    at += name.size() + 1;
-  }
-  GlobalUnlock(memory);
-  return static_cast<HDROP>(memory);
 }
 
 void WriteCameraPhoto(const std::string& path) {
