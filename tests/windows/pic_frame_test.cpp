@@ -575,10 +575,19 @@ TEST(FrameWnd, TheObjectGoesWithItsWindow) {
 }
 
 TEST(FrameWnd, AFailedCreationLeavesNoObject) {
-  int deleted = 0;
-  auto* frame = new CountedFrame(&deleted, true);
-  EXPECT_FALSE(frame->Create("refused", WS_OVERLAPPEDWINDOW, RECT{0, 0, 100, 80}, nullptr));
-  EXPECT_EQ(deleted, 1);
+  // Refused by the frame itself, so after WM_NCCREATE; and refused by the system before any message
+  // reached the frame, for an owner that is no window.
+  struct Case {
+    bool refuse;
+    HWND owner;
+  };
+  for (const Case& c : {Case{true, nullptr}, Case{false, reinterpret_cast<HWND>(0xDEAD0)}}) {
+    SCOPED_TRACE(c.refuse ? "refused" : "no owner");
+    int deleted = 0;
+    auto* frame = new CountedFrame(&deleted, c.refuse);
+    EXPECT_FALSE(frame->Create("failed", WS_OVERLAPPEDWINDOW, RECT{0, 0, 100, 80}, c.owner));
+    EXPECT_EQ(deleted, 1);
+  }
 }
 
 TEST(FrameWnd, DeletingTheObjectDestroysTheWindow) {
