@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,7 @@ TEST_F(FrameTest, EnlargeOpensAnOwnedFrameBesideTheDialog) {
   const LRESULT dialogIcon = SendMessageA(m_dialog.m_window, WM_GETICON, ICON_SMALL, 0);
   ASSERT_NE(dialogIcon, 0);
   EXPECT_EQ(SendMessageA(frame, WM_GETICON, ICON_SMALL, 0), dialogIcon);
+  EXPECT_EQ(SendMessageA(frame, WM_GETICON, ICON_BIG, 0), 0) << "the large icon stays the class's";
 
   // The redisplay it posted runs the cycle, which tells the new frame the current photo.
   MSG message;
@@ -528,6 +530,29 @@ TEST_F(FrameTest, TheFrameGoesWithTheDialog) {
   DestroyWindow(m_dialog.m_window);
   EXPECT_FALSE(IsWindow(frame));
   EXPECT_EQ(m_dialog.m_frame, nullptr);
+}
+
+TEST_F(FrameTest, ADialogObjectDeletedWithItsWindowOpenTakesItsFrameAlong) {
+  List({s_large.path});
+  auto other = std::make_unique<CViewerDlg>();
+  ASSERT_TRUE(other->Create());
+  ASSERT_EQ(g_pViewerDlg, other.get());
+  other->m_files = {s_large.path};
+  other->OnEnlarge();
+  ASSERT_NE(other->m_frame, nullptr);
+  const HWND frame = other->m_frame->m_window;
+  other.reset();
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ(g_pViewerDlg, nullptr) << "no pointer to a dead dialog is left";
+
+  // A frame with no dialog to ask has no list: any index is outside it.
+  auto* orphan = new CPicFrame;
+  ASSERT_TRUE(orphan->Create("orphan", WS_POPUP, RECT{0, 0, 50, 50}, nullptr));
+  const auto seen =
+      ModalWatch::Run([&] { SendMessageA(orphan->m_window, WM_LOADPICTURE, 0, 1); }, {}, ModalWatch::PressOk);
+  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_EQ(WindowText(orphan->m_window), "orphan");
+  DestroyWindow(orphan->m_window);
 }
 
 TEST_F(FrameTest, AnotherFrameDoesNotClearTheDialogsOwn) {

@@ -33,8 +33,10 @@ resident_at() {
   touch "$work/$mark.read"
 }
 
-warm_kb=$(resident_at warm)
-end_kb=$(resident_at end)
+warm_kb=$(resident_at warm) && end_kb=$(resident_at end) || {
+  grep -v -E '^[0-9a-f]+:(trace|fixme|err|warn):' "$work/log" | tail -n 20 >&2
+  exit 1
+}
 status=0
 wait "$soak_pid" || status=$?
 soak_pid=
