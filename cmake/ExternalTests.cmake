@@ -70,5 +70,7 @@ foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
   add_test(NAME windows.${arch}.picframe_soak
            COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/picframe_soak.sh ${KAMVISTA_WINE_RUN}
                    ${folder}/tests/windows/picframe_soak.exe)
-  set_tests_properties(windows.${arch}.picframe_soak PROPERTIES TIMEOUT 600)
+  # Alone: a Wine helper process (the desktop) that a test running beside it starts lives as long as
+  # the soak and keeps that test's output open, so ctest would wait the soak out on a short test too.
+  set_tests_properties(windows.${arch}.picframe_soak PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
 endforeach()

@@ -42,12 +42,13 @@ void Pump() {
   }
 }
 
-// Logs a mark, says so by a file NAME.ready (cheaper to watch for than the mark in a growing trace)
-// and waits, at most a minute, for the file NAME.read by which the script says it has read the
-// process.
+// Logs a mark with this thread's id (the helper processes Wine starts write their own GDI counts to
+// the same log), says so by a file NAME.ready (cheaper to watch for than the mark in a growing
+// trace) and waits, at most a minute, for the file NAME.read by which the script says it has read
+// the process.
 bool Mark(const std::string& handshake, const char* name) {
   GdiFlush();
-  std::fprintf(stderr, "soak-mark %s\n", name);
+  std::fprintf(stderr, "soak-mark %s %04lx\n", name, GetCurrentThreadId());
   std::fflush(stderr);
   fixture::WriteFile(handshake + "\\" + name + ".ready", fixture::Bytes{});
   const std::string done = handshake + "\\" + name + ".read";
