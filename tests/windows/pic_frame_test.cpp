@@ -17,6 +17,7 @@
 #include "res/resource.h"
 #include "tests/fixture/camera_exif.h"
 #include "tests/windows/modal_watch.h"
+#include "tests/windows/viewer_dialog_fixture.h"
 #include "tests/windows/win_test_support.h"
 #include "viewer/app_settings.h"
 #include "viewer/viewer_app.h"
@@ -85,41 +86,14 @@ Photo WritePhoto(const std::string& name, int width, int height, std::uint32_t r
   return photo;
 }
 
-class FrameTest : public ::testing::Test {
+class FrameTest : public wintest::ViewerDialogTest {
  protected:
   static void SetUpTestSuite() {
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
-    InitCommonControlsEx(&controls);
+    ViewerDialogTest::SetUpTestSuite();
     // 表 (0x95 0x5C) in the name: the title must carry the path byte for byte.
     s_large = WritePhoto("kamvista frame \x95\x5C.jpg", 3072, 2304, 3072);
   }
   static void TearDownTestSuite() { DeleteFileA(s_large.path.c_str()); }
-
-  void SetUp() override {
-    RegDeleteTreeA(HKEY_CURRENT_USER, AppKeyPath().c_str());
-    g_expandPicture = 0;
-    m_app.SetRegistryKey(kViewerRegistryKey);
-    m_app.m_mainDialog = &m_dialog;
-    ASSERT_TRUE(m_dialog.Create());
-    Pump();
-  }
-  void TearDown() override {
-    m_app.m_mainDialog = nullptr;
-    if (m_dialog.m_window) DestroyWindow(m_dialog.m_window);
-    for (const std::string& path : m_written) DeleteFileA(path.c_str());
-    RegDeleteTreeA(HKEY_CURRENT_USER, AppKeyPath().c_str());
-  }
-
-  static std::string AppKeyPath() {
-    return std::string("Software\\") + kViewerRegistryKey + "\\" + kTestAppName;
-  }
-  static void Pump() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
-  }
 
   Photo Write(const std::string& name, int width, int height, std::uint32_t recordedWidth) {
     Photo photo = WritePhoto(name, width, height, recordedWidth);
@@ -193,9 +167,6 @@ class FrameTest : public ::testing::Test {
   }
 
   static inline Photo s_large;
-  CViewerApp m_app;
-  CViewerDlg m_dialog;
-  std::vector<std::string> m_written;
 };
 
 TEST_F(FrameTest, EnlargeOpensAnOwnedFrameBesideTheDialog) {

@@ -15,6 +15,7 @@
 #include "tests/fixture/camera_exif.h"
 #include "tests/fixture/exif_builder.h"
 #include "tests/fixture/jpeg_writer.h"
+#include "tests/windows/viewer_dialog_fixture.h"
 #include "tests/windows/win_test_support.h"
 #include "viewer/app_settings.h"
 #include "viewer/viewer_app.h"
@@ -24,10 +25,7 @@ namespace {
 
 using wintest::TempFolder;
 
-constexpr char kTestAppName[] = "tag_list_test";
 constexpr char kFileLineLabel[] = "画像ファイル：             ";
-
-std::string AppKeyPath() { return std::string("Software\\") + kViewerRegistryKey + "\\" + kTestAppName; }
 
 struct Cells {
   std::string name, value, meaning;
@@ -80,31 +78,8 @@ std::wstring FromCp932(const std::string& text) {
   return wide;
 }
 
-class TagListTest : public ::testing::Test {
+class TagListTest : public wintest::ViewerDialogTest {
  protected:
-  static void SetUpTestSuite() {
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
-    InitCommonControlsEx(&controls);
-  }
-  void SetUp() override {
-    RegDeleteTreeA(HKEY_CURRENT_USER, AppKeyPath().c_str());
-    g_expandPicture = 0;
-    m_app.SetRegistryKey(kViewerRegistryKey);
-    m_app.m_mainDialog = &m_dialog;
-    ASSERT_TRUE(m_dialog.Create());
-    Pump();
-  }
-  void TearDown() override {
-    m_app.m_mainDialog = nullptr;
-    if (m_dialog.m_window) DestroyWindow(m_dialog.m_window);
-    for (const std::string& path : m_written) DeleteFileA(path.c_str());
-    RegDeleteTreeA(HKEY_CURRENT_USER, AppKeyPath().c_str());
-  }
-  static void Pump() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-  }
-
   HWND Item(int id) const { return GetDlgItem(m_dialog.m_window, id); }
   HWND List() const { return Item(IDC_TAGLIST); }
   int RowCount() const { return static_cast<int>(SendMessageA(List(), LVM_GETITEMCOUNT, 0, 0)); }
@@ -150,10 +125,6 @@ class TagListTest : public ::testing::Test {
     SendMessageA(Item(IDC_COPY), BM_CLICK, 0, 0);
     Pump();
   }
-
-  CViewerApp m_app;
-  CViewerDlg m_dialog;
-  std::vector<std::string> m_written;
 };
 
 TEST_F(TagListTest, StartsWithFortyBlankRowsUnderThreeColumns) {
