@@ -92,6 +92,13 @@ foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
                      ${KAMVISTA_INSTALLER} ${folder}/tools/kamvista-send.exe ${CMAKE_BINARY_DIR}/samples)
     set_tests_properties(windows.${arch}.installer PROPERTIES TIMEOUT 300)
   endif()
+
+  add_test(NAME windows.${arch}.picframe_soak
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/picframe_soak.sh ${KAMVISTA_WINE_RUN}
+                   ${folder}/tests/windows/picframe_soak.exe)
+  # Alone: a Wine helper process (the desktop) that a test running beside it starts lives as long as
+  # the soak and keeps that test's output open, so ctest would wait the soak out on a short test too.
+  set_tests_properties(windows.${arch}.picframe_soak PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
 endforeach()
 
 # Orvo.dll of every Windows build, i686 included: its machine and its four exports by name.

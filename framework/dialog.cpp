@@ -12,22 +12,6 @@ constexpr char kPreTranslateProperty[] = "Kamvista.PreTranslate";
 HHOOK g_messageFilter = nullptr;
 int g_preTranslatingDialogs = 0;
 
-// The framework's exceptions are reported, anything else dropped: nothing may unwind through
-// USER32's frames.
-template <class Handler>
-auto Guarded(Handler handler, decltype(handler()) otherwise) -> decltype(handler()) {
-  try {
-    return handler();
-  } catch (const FrameworkException& e) {
-    try {
-      e.Report();
-    } catch (...) {
-    }
-  } catch (...) {
-  }
-  return otherwise;
-}
-
 }  // namespace
 
 Dialog::Dialog(UINT templateId, HWND parent) : m_templateId(templateId), m_parent(parent) {}
@@ -189,18 +173,8 @@ INT_PTR CALLBACK Dialog::DialogProc(HWND window, UINT message, WPARAM wParam, LP
   // Messages before WM_INITDIALOG (the font, the frame) need nothing of ours.
   if (!self) return FALSE;
 
-  INT_PTR result = FALSE;
-  try {
-    result = self->Dispatch(message, wParam, lParam);
-  } catch (const FrameworkException& e) {
-    try {
-      e.Report();
-    } catch (...) {
-    }
-  } catch (...) {
-    // Nothing may unwind through USER32's frames; with no way to say more, the message counts as
-    // unhandled and the dialog manager's default applies.
-  }
+  // After an exception the message counts as unhandled and the dialog manager's default applies.
+  const INT_PTR result = Guarded([&] { return self->Dispatch(message, wParam, lParam); }, INT_PTR{FALSE});
   if (message == WM_NCDESTROY) {
     self->DisablePreTranslate();
     SetWindowLongPtrA(window, DWLP_USER, 0);

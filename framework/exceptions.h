@@ -25,3 +25,19 @@ class InvalidArgumentException : public FrameworkException {
   const char* what() const noexcept override;
   void Report() const override;
 };
+
+// Runs a message handler. The framework's exceptions are reported and anything else is dropped,
+// and `otherwise` is the result then: nothing may unwind through USER32's frames.
+template <class Handler>
+auto Guarded(Handler handler, decltype(handler()) otherwise) -> decltype(handler()) {
+  try {
+    return handler();
+  } catch (const FrameworkException& e) {
+    try {
+      e.Report();
+    } catch (...) {
+    }
+  } catch (...) {
+  }
+  return otherwise;
+}

@@ -59,6 +59,21 @@ class WindowDc {
   HDC dc_;
 };
 
+// A paint context: BeginPaint now, EndPaint when this ends. Validates the window's update region.
+class PaintDc {
+ public:
+  explicit PaintDc(HWND window) : window_(window), dc_(BeginPaint(window, &paint_)) {}
+  ~PaintDc() { EndPaint(window_, &paint_); }
+  PaintDc(const PaintDc&) = delete;
+  PaintDc& operator=(const PaintDc&) = delete;
+  HDC Get() const { return dc_; }
+
+ private:
+  HWND window_;
+  PAINTSTRUCT paint_ = {};
+  HDC dc_;
+};
+
 // An object selected into a DC; the object it displaced goes back in when this ends.
 class SelectedObject {
  public:

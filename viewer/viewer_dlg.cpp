@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include "framework/app.h"
+#include "picframe/pic_frame.h"
 #include "picture/fit_draw.h"
 #include "res/resource.h"
 #include "text/cp932.h"
@@ -20,6 +21,12 @@ CViewerDlg* g_pViewerDlg = nullptr;
 
 CViewerDlg::CViewerDlg(HWND parent) : Dialog(IDD_KAMVISTA_DIALOG, parent) {
   m_icon = LoadIconA(ResourceInstance(), MAKEINTRESOURCEA(IDR_MAINFRAME));
+}
+
+CViewerDlg::~CViewerDlg() {
+  if (m_frame && m_frame->m_window) DestroyWindow(m_frame->m_window);
+  // The enlarged window reaches the dialog only through this pointer; it must not outlive the object.
+  if (g_pViewerDlg == this) g_pViewerDlg = nullptr;
 }
 
 void CViewerDlg::DoDataExchange(DataExchange& exchange) {
@@ -115,6 +122,7 @@ bool CViewerDlg::OnCommand(int id, int notifyCode, HWND control) {
     case IDC_NEXT: OnNextPhoto(); return true;
     case IDC_PREV: OnPrevPhoto(); return true;
     case IDC_COPY: OnCopy(); return true;
+    case IDC_ENLARGE: OnEnlarge(); return true;
     case IDC_DROPAREA:
       if (notifyCode != STN_DBLCLK) return false;
       OpenCurrentFile();
@@ -172,9 +180,26 @@ void CViewerDlg::ShowCurrent() {
   if (m_expandPicture != 0) PostMessageA(m_window, WM_COMMAND, IDC_ENLARGE, 0);
 }
 
-// The enlarged picture window's class comes with the frame; until then m_frame stays null and
-// there is no window to tell.
-void CViewerDlg::NotifyFrame() {}
+void CViewerDlg::NotifyFrame() {
+  if (m_frame) PostLoadPicture(m_frame->m_window);
+}
+
+// An open frame is neither made again nor brought to the front. The frame has a maximise box but no
+// minimise box: as an owned window it goes and comes back with the dialog.
+void CViewerDlg::OnEnlarge() {
+  if (m_frame) return;
+  RECT dialog;
+  GetWindowRect(m_window, &dialog);
+  m_frame = new CPicFrame;
+  m_frame->Create(nullptr, WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX,
+                  FrameRectBeside(dialog), m_window);
+  // A frame whose window could not be made is gone already and has cleared m_frame; a redisplay
+  // now would only come back here, for ever while the start option is on.
+  if (!m_frame) return;
+  const LRESULT smallIcon = SendMessageA(m_window, WM_GETICON, ICON_SMALL, 0);
+  SendMessageA(m_frame->m_window, WM_SETICON, ICON_SMALL, smallIcon);
+  PostMessageA(m_window, WM_REDISPLAY, 0, 0);
+}
 
 int CViewerDlg::LoadPictureReduction(int imageWidth, int clientWidth) {
   // A window with no width shows nothing: the cheapest decode will do.

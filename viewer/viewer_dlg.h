@@ -23,6 +23,8 @@ extern CViewerDlg* g_pViewerDlg;
 class CViewerDlg : public Dialog {
  public:
   explicit CViewerDlg(HWND parent = nullptr);
+  // An open enlarged window goes first, while this dialog can still be told.
+  ~CViewerDlg() override;
 
   // The display cycle for m_files[m_current]: table, preview, counter, the enlarged window, then
   // (posted) a repaint and, with the start option on, the enlarge command.
@@ -38,6 +40,9 @@ class CViewerDlg : public Dialog {
   void FillTagList(const std::vector<ExifLine>& lines);
   // The current photo's lines, unsplit, to the clipboard as text.
   void OnCopy();
+  // Opens the enlarged window beside the dialog unless one is open, then runs the display cycle
+  // again (posted) so that the new window is told the current photo.
+  void OnEnlarge();
   // Asks the enlarged window to show m_files[m_current], decoded at a reduction that keeps the
   // decode near the window's width.
   void PostLoadPicture(HWND frameWindow) const;

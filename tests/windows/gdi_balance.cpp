@@ -37,7 +37,7 @@ void Round(HWND window, HWND dropArea, const fixture::Bytes& photo, const std::s
 
 void Mark(const char* what) {
   GdiFlush();
-  std::fprintf(stderr, "gdi-balance-mark %s\n", what);
+  std::fprintf(stderr, "gdi-balance-mark %s %04lx\n", what, GetCurrentThreadId());
   std::fflush(stderr);
 }
 

@@ -11,13 +11,7 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 KAMVISTA_WINEDEBUG=trace+gdi "$wine_run" "$program" 2>"$log" >/dev/null
 
-# The count after the last allocation or release logged before each mark. Wine logs a release with
-# the count from before it.
-counts=$(awk '
-  { sub(/\r$/, "") }
-  / [0-9]+\/65536$/ { split($NF, n, "/"); live = n[1] - (/ freed / ? 1 : 0) }
-  /^gdi-balance-mark / { print $2, live }
-' "$log")
+counts=$(awk -v mark=gdi-balance-mark -f "$(dirname "$0")/gdi_live_counts.awk" "$log")
 begin=$(awk '$1 == "begin" { print $2 }' <<<"$counts")
 end=$(awk '$1 == "end" { print $2 }' <<<"$counts")
 if [ -z "$begin" ] || [ -z "$end" ]; then

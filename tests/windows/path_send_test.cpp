@@ -74,7 +74,6 @@ class PathSendTest : public wintest::ViewerDialogTest {
   }
   void TearDown() override {
     ViewerDialogTest::TearDown();
-    for (const std::string& path : m_written) DeleteFileA(path.c_str());
     RemoveDirectoryA(m_folder.c_str());
   }
   std::string Photo(const std::string& name) {
@@ -107,7 +106,6 @@ class PathSendTest : public wintest::ViewerDialogTest {
   }
 
   std::string m_folder;
-  std::vector<std::string> m_written;
 };
 
 TEST_F(PathSendTest, APhotoAndAFolderArriveWhole) {

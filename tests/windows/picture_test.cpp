@@ -157,22 +157,8 @@ class DrawingWindow : public ::testing::Test {
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
   }
 
-  static void Fill(HWND window, COLORREF colour) {
-    HDC dc = GetDC(window);
-    RECT client;
-    GetClientRect(window, &client);
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &client, brush);
-    DeleteObject(brush);
-    ReleaseDC(window, dc);
-  }
-
-  static COLORREF Pixel(HWND window, int x, int y) {
-    HDC dc = GetDC(window);
-    const COLORREF colour = GetPixel(dc, x, y);
-    ReleaseDC(window, dc);
-    return colour;
-  }
+  static void Fill(HWND window, COLORREF colour) { wintest::FillClient(window, colour); }
+  static COLORREF Pixel(HWND window, int x, int y) { return wintest::PixelAt(window, x, y); }
 
   static void ExpectNear(COLORREF actual, COLORREF expected, const char* where) {
     SCOPED_TRACE(where);

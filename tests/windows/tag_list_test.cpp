@@ -81,10 +81,6 @@ class TagListTest : public wintest::ViewerDialogTest {
     ViewerDialogTest::SetUp();
     Open();
   }
-  void TearDown() override {
-    ViewerDialogTest::TearDown();
-    for (const std::string& path : m_written) DeleteFileA(path.c_str());
-  }
 
   HWND List() const { return Item(IDC_TAGLIST); }
   int RowCount() const { return static_cast<int>(SendMessageA(List(), LVM_GETITEMCOUNT, 0, 0)); }
@@ -130,8 +126,6 @@ class TagListTest : public wintest::ViewerDialogTest {
     SendMessageA(Item(IDC_COPY), BM_CLICK, 0, 0);
     Pump();
   }
-
-  std::vector<std::string> m_written;
 };
 
 TEST_F(TagListTest, StartsWithFortyBlankRowsUnderThreeColumns) {

@@ -16,6 +16,7 @@
 #include "tests/fixture/exif_builder.h"
 #include "tests/fixture/jpeg_writer.h"
 #include "tests/windows/dialog_template.h"
+#include "tests/windows/viewer_fixture.h"
 #include "tests/windows/win_test_support.h"
 #include "viewer/app_settings.h"
 #include "viewer/viewer_app.h"
@@ -28,10 +29,7 @@ using wintest::ClassName;
 using wintest::TempFolder;
 using wintest::WindowText;
 
-constexpr char kTestAppName[] = "viewer_dlg_test";
 constexpr char kDropText[] = "\n\n\n\nここに\nドラックアンドドロップ\nまとめてドラックもOK";
-
-std::string AppKeyPath() { return std::string("Software\\") + kViewerRegistryKey + "\\" + kTestAppName; }
 
 bool SameClass(const std::string& a, const std::string& b) { return _stricmp(a.c_str(), b.c_str()) == 0; }
 
@@ -99,41 +97,9 @@ TEST(MainTemplate, DialogAndEveryControlInTabOrder) {
   }
 }
 
-// The registry key this test program's settings go to, gone before and after each test.
-class DialogTest : public ::testing::Test {
+class DialogTest : public wintest::ViewerDialogTest {
  protected:
-  static void SetUpTestSuite() {
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
-    InitCommonControlsEx(&controls);
-  }
-  void SetUp() override {
-    RegDeleteTreeA(HKEY_CURRENT_USER, AppKeyPath().c_str());
-    g_expandPicture = 0;
-    m_app.SetRegistryKey(kViewerRegistryKey);
-  }
-  void TearDown() override {
-    m_app.m_mainDialog = nullptr;
-    if (m_dialog.m_window) DestroyWindow(m_dialog.m_window);
-    RegDeleteTreeA(HKEY_CURRENT_USER, AppKeyPath().c_str());
-  }
-  void Open() {
-    m_app.m_mainDialog = &m_dialog;
-    ASSERT_TRUE(m_dialog.Create());
-    Pump();
-  }
-  // Handles whatever is queued, so that what a step posts can be told apart afterwards.
-  static void Pump() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
-  }
-  HWND Item(int id) const { return GetDlgItem(m_dialog.m_window, id); }
   std::string Counter() const { return WindowText(Item(IDC_COUNTER)); }
-
-  CViewerApp m_app;
-  CViewerDlg m_dialog;
 };
 
 TEST_F(DialogTest, CreatedControlsMatchTheirRows) {

@@ -1,6 +1,7 @@
 // The main dialog made modeless in this process, the way the viewer suites drive it: the test owns the
 // message loop and sees what the dialog posts. The test program's settings key is gone before and
-// after each test, so no test sees a setting another one stored.
+// after each test, so no test sees a setting another one stored; the files a test listed in
+// m_written go afterwards too.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "framework/app.h"
 #include "viewer/app_settings.h"
@@ -32,6 +34,7 @@ class ViewerDialogTest : public ::testing::Test {
   void TearDown() override {
     m_app.m_mainDialog = nullptr;
     if (m_dialog.m_window) DestroyWindow(m_dialog.m_window);
+    for (const std::string& path : m_written) DeleteFileA(path.c_str());
     RegDeleteTreeA(HKEY_CURRENT_USER, SettingsKey().c_str());
   }
 
@@ -57,6 +60,7 @@ class ViewerDialogTest : public ::testing::Test {
 
   CViewerApp m_app;
   CViewerDlg m_dialog;
+  std::vector<std::string> m_written;
 };
 
 }  // namespace wintest

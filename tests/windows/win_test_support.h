@@ -43,6 +43,25 @@ inline std::vector<HWND> ThreadDialogs() {
   return dialogs;
 }
 
+// Paints the whole client area in one colour through the window's DC.
+inline void FillClient(HWND window, COLORREF colour) {
+  HDC dc = GetDC(window);
+  RECT client;
+  GetClientRect(window, &client);
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &client, brush);
+  DeleteObject(brush);
+  ReleaseDC(window, dc);
+}
+
+// One pixel of the window's client area as it is now.
+inline COLORREF PixelAt(HWND window, int x, int y) {
+  HDC dc = GetDC(window);
+  const COLORREF colour = GetPixel(dc, x, y);
+  ReleaseDC(window, dc);
+  return colour;
+}
+
 inline std::string TempFolder() {
   char folder[MAX_PATH];
   GetTempPathA(MAX_PATH, folder);

@@ -1,0 +1,618 @@
+// The enlarged picture window in-process: the real main dialog (modeless, so that the test owns the
+// message loop) opens the frame, the display cycle feeds it, and what it shows is read back from the
+// window: rectangle, styles, icon, title, the decoded size and the pixels.
+#include <windows.h>
+// commctrl.h needs windows.h first.
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/app.h"
+#include "framework/exceptions.h"
+#include "picframe/pic_frame.h"
+#include "res/resource.h"
+#include "tests/fixture/camera_exif.h"
+#include "tests/windows/modal_watch.h"
+#include "tests/windows/viewer_fixture.h"
+#include "tests/windows/win_test_support.h"
+#include "viewer/app_settings.h"
+#include "viewer/viewer_app.h"
+#include "viewer/viewer_dlg.h"
+#include "viewer/viewer_messages.h"
+
+namespace {
+
+using wintest::ModalWatch;
+using wintest::TempFolder;
+using wintest::WindowText;
+
+constexpr char kTestAppName[] = "pic_frame_test";
+constexpr DWORD kFrameStyle = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX;
+
+const COLORREF kBlack = RGB(0, 0, 0);
+const COLORREF kRed = RGB(255, 0, 0);
+const COLORREF kGreen = RGB(0, 255, 0);
+const COLORREF kBlue = RGB(0, 0, 255);
+const COLORREF kWhite = RGB(255, 255, 255);
+
+TEST(FrameRectBeside, LeftOfTheDialogAsTallAndFourThirdsOfAThirdOfItsHeightWide) {
+  struct Case {
+    RECT dialog;
+    RECT expected;
+  };
+  const Case cases[] = {
+      {{1000, 100, 1240, 800}, {68, 100, 1000, 800}},  // H 700: 233 * 4 = 932
+      {{1000, 100, 1240, 801}, {68, 100, 1000, 801}},  // H 701: still 932
+      {{1000, 100, 1240, 802}, {64, 100, 1000, 802}},  // H 702: 936
+      {{100, 50, 340, 750}, {-832, 50, 100, 750}},     // off the screen on the left
+      {{500, -20, 700, -18}, {500, -20, 500, -18}},    // H 2: no width at all
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dialog.left << "," << c.dialog.top << " " << c.dialog.bottom);
+    const RECT frame = FrameRectBeside(c.dialog);
+    EXPECT_EQ(frame.left, c.expected.left);
+    EXPECT_EQ(frame.top, c.expected.top);
+    EXPECT_EQ(frame.right, c.expected.right);
+    EXPECT_EQ(frame.bottom, c.expected.bottom);
+  }
+}
+
+TEST(FrameTitle, PathBlankAndDecodedSizeJoinedByACapitalX) {
+  EXPECT_EQ(FrameTitle("C:\\photos\\a.jpg", 768, 576), "C:\\photos\\a.jpg (768X576)");
+  // 表 is 0x95 0x5C in code page 932: the bytes go through as they are.
+  EXPECT_EQ(FrameTitle("Z:\\\x95\x5C\\%d.jpg", 0, 0), "Z:\\\x95\x5C\\%d.jpg (0X0)");
+  const std::string longPath = "C:\\" + std::string(300, 'x') + ".jpg";
+  EXPECT_EQ(FrameTitle(longPath, 12345, 6789), longPath + " (12345X6789)");
+}
+
+// A photo file in the temporary folder: an EXIF block that records `recordedWidth`, then a picture
+// of four coloured quadrants of the given size.
+struct Photo {
+  std::string path;
+  int width = 0, height = 0;
+};
+
+Photo WritePhoto(const std::string& name, int width, int height, std::uint32_t recordedWidth) {
+  fixture::CameraShot shot;
+  shot.thumbnail = fixture::EncodeJpeg(fixture::Quadrants(64, 48));
+  shot.width = recordedWidth;
+  shot.height = static_cast<std::uint32_t>(height);
+  Photo photo{TempFolder() + name, width, height};
+  fixture::WriteFile(photo.path, fixture::CameraPhotoFile(shot, fixture::Quadrants(width, height)));
+  return photo;
+}
+
+class FrameTest : public wintest::ViewerDialogTest {
+ protected:
+  static void SetUpTestSuite() {
+    ViewerDialogTest::SetUpTestSuite();
+    // 表 (0x95 0x5C) in the name: the title must carry the path byte for byte.
+    s_large = WritePhoto("kamvista frame \x95\x5C.jpg", 3072, 2304, 3072);
+  }
+  static void TearDownTestSuite() { DeleteFileA(s_large.path.c_str()); }
+  void SetUp() override {
+    ViewerDialogTest::SetUp();
+    Open();
+  }
+
+  Photo Write(const std::string& name, int width, int height, std::uint32_t recordedWidth) {
+    Photo photo = WritePhoto(name, width, height, recordedWidth);
+    m_written.push_back(photo.path);
+    return photo;
+  }
+  std::string WriteBytes(const std::string& name, const fixture::Bytes& bytes) {
+    const std::string path = TempFolder() + name;
+    fixture::WriteFile(path, bytes);
+    m_written.push_back(path);
+    return path;
+  }
+  void List(const std::vector<std::string>& paths, int current = 0) {
+    m_dialog.m_files = paths;
+    m_dialog.m_current = current;
+    m_dialog.UpdateNavButtons(static_cast<int>(paths.size()));
+  }
+
+  void PressEnlarge() {
+    SendMessageA(m_dialog.m_window, WM_COMMAND, MAKEWPARAM(IDC_ENLARGE, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(m_dialog.m_window, IDC_ENLARGE)));
+  }
+  // Opens the frame, handles what that posts (the redisplay, the load) and gives its window.
+  HWND OpenFrame() {
+    PressEnlarge();
+    Pump();
+    EXPECT_NE(m_dialog.m_frame, nullptr);
+    return m_dialog.m_frame ? m_dialog.m_frame->m_window : nullptr;
+  }
+
+  // The frame's outer size chosen so that its client area is exactly width x height.
+  static void SetClientSize(HWND frame, int width, int height, int x = 10, int y = 10) {
+    RECT outer, client;
+    GetWindowRect(frame, &outer);
+    GetClientRect(frame, &client);
+    SetWindowPos(frame, nullptr, x, y, outer.right - outer.left - client.right + width,
+                 outer.bottom - outer.top - client.bottom + height, SWP_NOZORDER | SWP_NOACTIVATE);
+    GetClientRect(frame, &client);
+    ASSERT_EQ(client.right, width);
+    ASSERT_EQ(client.bottom, height);
+  }
+
+  // Runs the display cycle and hands the frame its WM_LOADPICTURE; the request it carried.
+  LPARAM ShowAndLoad() {
+    Pump();
+    m_dialog.ShowCurrent();
+    MSG message;
+    const HWND frame = m_dialog.m_frame->m_window;
+    if (!PeekMessageA(&message, frame, WM_LOADPICTURE, WM_LOADPICTURE, PM_REMOVE)) {
+      ADD_FAILURE() << "no WM_LOADPICTURE for the frame";
+      return 0;
+    }
+    EXPECT_EQ(message.wParam, static_cast<WPARAM>(m_dialog.m_current));
+    EXPECT_EQ(DispatchMessageA(&message), 0);
+    Pump();
+    return message.lParam;
+  }
+
+  struct Spot {
+    int x, y;
+    COLORREF colour;
+  };
+  static void ExpectSpots(HWND window, std::initializer_list<Spot> spots) {
+    for (const Spot& spot : spots) {
+      SCOPED_TRACE(testing::Message() << "pixel " << spot.x << "," << spot.y);
+      const COLORREF actual = wintest::PixelAt(window, spot.x, spot.y);
+      EXPECT_NEAR(GetRValue(actual), GetRValue(spot.colour), 24);
+      EXPECT_NEAR(GetGValue(actual), GetGValue(spot.colour), 24);
+      EXPECT_NEAR(GetBValue(actual), GetBValue(spot.colour), 24);
+    }
+  }
+
+  static inline Photo s_large;
+};
+
+TEST_F(FrameTest, EnlargeOpensAnOwnedFrameBesideTheDialog) {
+  const Photo photo = Write("kamvista frame open.jpg", 96, 64, 96);
+  List({photo.path});
+  MoveWindow(m_dialog.m_window, 1000, 100, 240, 700, TRUE);
+  Pump();
+  ASSERT_EQ(m_dialog.m_frame, nullptr);
+
+  PressEnlarge();
+  ASSERT_NE(m_dialog.m_frame, nullptr);
+  const HWND frame = m_dialog.m_frame->m_window;
+  ASSERT_TRUE(IsWindow(frame));
+  RECT rect;
+  GetWindowRect(frame, &rect);
+  EXPECT_EQ(rect.left, 68);
+  EXPECT_EQ(rect.top, 100);
+  EXPECT_EQ(rect.right, 1000);
+  EXPECT_EQ(rect.bottom, 800);
+
+  const DWORD style = GetWindowLongA(frame, GWL_STYLE);
+  EXPECT_EQ(style & kFrameStyle, kFrameStyle);
+  EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_CHILD), 0u) << "no minimise box, and top-level";
+  EXPECT_NE(GetWindowLongA(frame, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+  EXPECT_EQ(GetWindow(frame, GW_OWNER), m_dialog.m_window);
+  EXPECT_EQ(WindowText(frame), "") << "untitled until the first photo";
+  const DWORD classStyle = GetClassLongA(frame, GCL_STYLE);
+  EXPECT_EQ(classStyle & (CS_HREDRAW | CS_VREDRAW), static_cast<DWORD>(CS_HREDRAW | CS_VREDRAW));
+  const LRESULT dialogIcon = SendMessageA(m_dialog.m_window, WM_GETICON, ICON_SMALL, 0);
+  ASSERT_NE(dialogIcon, 0);
+  EXPECT_EQ(SendMessageA(frame, WM_GETICON, ICON_SMALL, 0), dialogIcon);
+  EXPECT_EQ(SendMessageA(frame, WM_GETICON, ICON_BIG, 0), 0) << "the large icon stays the class's";
+
+  // The redisplay it posted runs the cycle, which tells the new frame the current photo.
+  MSG message;
+  ASSERT_TRUE(PeekMessageA(&message, m_dialog.m_window, WM_REDISPLAY, WM_REDISPLAY, PM_REMOVE));
+  EXPECT_EQ(message.wParam, 0u);
+  EXPECT_EQ(message.lParam, 0);
+  DispatchMessageA(&message);
+  Pump();
+  EXPECT_EQ(WindowText(frame), photo.path + " (96X64)");
+
+  // Pressed again: the same frame, nothing posted, nothing moved.
+  SetWindowPos(frame, nullptr, 5, 5, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+  CPicFrame* const open = m_dialog.m_frame;
+  PressEnlarge();
+  EXPECT_EQ(m_dialog.m_frame, open);
+  EXPECT_FALSE(PeekMessageA(&message, m_dialog.m_window, WM_REDISPLAY, WM_REDISPLAY, PM_REMOVE));
+  GetWindowRect(frame, &rect);
+  EXPECT_EQ(rect.left, 5);
+  EXPECT_EQ(rect.right, 305);
+}
+
+TEST_F(FrameTest, TheLeftEdgeMayLieOffTheScreen) {
+  List({s_large.path});
+  MoveWindow(m_dialog.m_window, 100, 50, 240, 700, TRUE);
+  PressEnlarge();
+  ASSERT_NE(m_dialog.m_frame, nullptr);
+  RECT rect;
+  GetWindowRect(m_dialog.m_frame->m_window, &rect);
+  EXPECT_EQ(rect.left, -832);
+  EXPECT_EQ(rect.right, 100);
+}
+
+TEST_F(FrameTest, ReductionFromTheRecordedWidthGivesTheDecodedSizeAndTitle) {
+  const Photo mid = Write("kamvista frame mid.jpg", 640, 480, 640);
+  // A camera that records no width: the request falls back to a full-size decode.
+  const Photo unrecorded = Write("kamvista frame unrecorded.jpg", 320, 240, 0);
+  // The recorded width is what counts, not the picture's own.
+  const Photo overstated = Write("kamvista frame overstated.jpg", 320, 240, 2560);
+  struct Case {
+    const Photo* photo;
+    int clientWidth;
+    LPARAM request;
+    int width, height;
+  };
+  const Case cases[] = {
+      {&s_large, 400, 7, 768, 576},    {&s_large, 384, 8, 384, 288},    {&s_large, 300, 8, 384, 288},
+      {&s_large, 1000, 3, 1536, 1152}, {&mid, 800, 1, 640, 480},        {&mid, 640, 1, 640, 480},
+      {&mid, 200, 3, 320, 240},        {&unrecorded, 200, 1, 320, 240}, {&overstated, 640, 4, 80, 60},
+  };
+  List({mid.path, s_large.path, unrecorded.path, overstated.path});
+  const HWND frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.photo->path << " in " << c.clientWidth);
+    for (std::size_t i = 0; i < m_dialog.m_files.size(); ++i) {
+      if (m_dialog.m_files[i] == c.photo->path) m_dialog.m_current = static_cast<int>(i);
+    }
+    SetClientSize(frame, c.clientWidth, 200);
+    EXPECT_EQ(ShowAndLoad(), c.request);
+    EXPECT_EQ(m_dialog.m_frame->m_picture.m_width, c.width);
+    EXPECT_EQ(m_dialog.m_frame->m_picture.m_height, c.height);
+    EXPECT_EQ(WindowText(frame),
+              c.photo->path + " (" + std::to_string(c.width) + "X" + std::to_string(c.height) + ")");
+  }
+}
+
+TEST_F(FrameTest, LoadingPostsARepaintThatDrawsBarsAndPicture) {
+  const Photo photo = Write("kamvista frame bars.jpg", 384, 288, 384);
+  List({photo.path});
+  const HWND frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  SetClientSize(frame, 640, 400);
+  Pump();
+  wintest::FillClient(frame, kGreen);
+  ValidateRect(frame, nullptr);
+
+  m_dialog.ShowCurrent();
+  MSG message;
+  ASSERT_TRUE(PeekMessageA(&message, frame, WM_LOADPICTURE, WM_LOADPICTURE, PM_REMOVE));
+  DispatchMessageA(&message);
+  ExpectSpots(frame, {{320, 200, kGreen}});  // nothing drawn before the repaint is handled
+  ASSERT_TRUE(PeekMessageA(&message, frame, WM_PAINT, WM_PAINT, PM_REMOVE)) << "a repaint was posted";
+  EXPECT_EQ(message.wParam, 0u);
+  EXPECT_EQ(message.lParam, 0);
+  DispatchMessageA(&message);
+
+  // Scaled by height: dw 533, m 53; bars 0..53 and 586..639, the quadrants between.
+  ExpectSpots(frame, {{1, 200, kBlack},
+                      {51, 200, kBlack},
+                      {60, 20, kRed},
+                      {580, 20, kGreen},
+                      {60, 380, kBlue},
+                      {580, 380, kWhite},
+                      {588, 200, kBlack},
+                      {638, 399, kBlack}});
+}
+
+TEST_F(FrameTest, ResizingRedrawsTheSameBitmapWithoutReadingTheFile) {
+  const Photo photo = Write("kamvista frame resize.jpg", 384, 288, 384);
+  List({photo.path});
+  const HWND frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  SetClientSize(frame, 640, 400);
+  ShowAndLoad();
+  const HBITMAP bitmap = m_dialog.m_frame->m_picture.m_bitmap.Get();
+  ASSERT_NE(bitmap, nullptr);
+  const std::string title = WindowText(frame);
+  // Read again, the file would now fail to decode and leave only black.
+  ASSERT_TRUE(DeleteFileA(photo.path.c_str()));
+
+  SetClientSize(frame, 400, 500);
+  Pump();
+  EXPECT_EQ(m_dialog.m_frame->m_picture.m_bitmap.Get(), bitmap);
+  EXPECT_EQ(WindowText(frame), title);
+  // Scaled by width: dh 300, m 100; bars 0..100 and 399..499.
+  ExpectSpots(frame, {{200, 1, kBlack},
+                      {200, 98, kBlack},
+                      {20, 110, kRed},
+                      {380, 110, kGreen},
+                      {20, 390, kBlue},
+                      {380, 390, kWhite},
+                      {200, 402, kBlack}});
+
+  // Maximised: the same bitmap again, fitted to the new client area.
+  ShowWindow(frame, SW_MAXIMIZE);
+  Pump();
+  EXPECT_EQ(m_dialog.m_frame->m_picture.m_bitmap.Get(), bitmap);
+  RECT client;
+  GetClientRect(frame, &client);
+  EXPECT_GT(client.right, 400);
+  ExpectSpots(frame, {{client.right / 4, client.bottom / 4, kRed},
+                      {client.right * 3 / 4, client.bottom * 3 / 4, kWhite}});
+}
+
+TEST_F(FrameTest, TheBackgroundIsNeverErased) {
+  List({s_large.path});
+  const HWND frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  SetClientSize(frame, 200, 100);
+  Pump();
+  wintest::FillClient(frame, kGreen);
+  HDC dc = GetDC(frame);
+  EXPECT_NE(SendMessageA(frame, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 0);
+  ReleaseDC(frame, dc);
+  ExpectSpots(frame, {{100, 50, kGreen}});
+}
+
+TEST_F(FrameTest, BeforeTheFirstPhotoTheFramePaintsNothing) {
+  List({s_large.path});
+  PressEnlarge();  // the redisplay stays queued: no photo reaches the frame
+  ASSERT_NE(m_dialog.m_frame, nullptr);
+  const HWND frame = m_dialog.m_frame->m_window;
+  SetClientSize(frame, 200, 100);
+  wintest::FillClient(frame, kGreen);
+  SendMessageA(frame, WM_PAINT, 0, 0);
+  ExpectSpots(frame, {{100, 50, kGreen}});
+  EXPECT_EQ(WindowText(frame), "");
+}
+
+// The decision for a photo that does not decode: the title keeps the form but gives the size of
+// what is shown, 0X0, and the whole client area is black, whatever was there before.
+TEST_F(FrameTest, AFailedDecodeShowsBlackAndASizeOfNothing) {
+  fixture::CameraShot shot;
+  shot.width = 2048;
+  const std::string noImage =
+      WriteBytes("kamvista frame no image.jpg", fixture::JpegWithApp1(fixture::CameraExif(shot)));
+  const std::string missing = TempFolder() + "kamvista frame missing.jpg";
+  DeleteFileA(missing.c_str());
+  const Photo good = Write("kamvista frame good.jpg", 384, 288, 384);
+
+  for (const std::string& bad : {noImage, missing}) {
+    SCOPED_TRACE(bad);
+    for (bool afterAPhoto : {true, false}) {
+      SCOPED_TRACE(afterAPhoto ? "after a photo" : "as the first photo");
+      List({good.path, bad}, afterAPhoto ? 0 : 1);
+      const HWND frame = OpenFrame();
+      ASSERT_NE(frame, nullptr);
+      SetClientSize(frame, 320, 240);
+      Pump();
+      wintest::FillClient(frame, kGreen);
+      if (afterAPhoto) {
+        ShowAndLoad();
+        ExpectSpots(frame, {{80, 60, kRed}});
+        m_dialog.m_current = 1;
+      }
+      ShowAndLoad();
+      EXPECT_EQ(WindowText(frame), bad + " (0X0)");
+      EXPECT_EQ(m_dialog.m_frame->m_picture.m_bitmap.Get(), nullptr);
+      ExpectSpots(frame, {{1, 1, kBlack}, {160, 120, kBlack}, {80, 60, kBlack}, {318, 238, kBlack}});
+      // Resized, still black.
+      SetClientSize(frame, 200, 300);
+      Pump();
+      ExpectSpots(frame, {{100, 150, kBlack}});
+      SendMessageA(frame, WM_CLOSE, 0, 0);
+      ASSERT_EQ(m_dialog.m_frame, nullptr);
+    }
+  }
+}
+
+TEST_F(FrameTest, AnIndexOutsideTheListEndsInAStopBoxAndChangesNothing) {
+  const Photo photo = Write("kamvista frame stop.jpg", 96, 64, 96);
+  List({photo.path, s_large.path});
+  const HWND frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  const std::string title = WindowText(frame);
+  ASSERT_EQ(title, photo.path + " (96X64)");
+  const HBITMAP bitmap = m_dialog.m_frame->m_picture.m_bitmap.Get();
+
+  for (WPARAM index :
+       {static_cast<WPARAM>(-1), WPARAM{2}, WPARAM{1000}, static_cast<WPARAM>(INT_PTR{-5000})}) {
+    SCOPED_TRACE(static_cast<INT_PTR>(index));
+    LRESULT result = -1;
+    const auto seen = ModalWatch::Run([&] { result = SendMessageA(frame, WM_LOADPICTURE, index, 1); }, {},
+                                      ModalWatch::PressOk);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, kTestAppName);
+    bool said = false;
+    for (const std::string& text : seen[0].texts)
+      said = said || text == "An invalid argument was encountered.";
+    EXPECT_TRUE(said);
+    EXPECT_EQ(seen[0].icon, LoadIconA(nullptr, IDI_HAND)) << "the stop icon";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(WindowText(frame), title);
+    EXPECT_EQ(m_dialog.m_frame->m_picture.m_bitmap.Get(), bitmap);
+  }
+
+  // A posted index that the list outgrew before it was handled: the same box, then on as before.
+  m_dialog.m_current = 1;
+  m_dialog.ShowCurrent();
+  m_dialog.m_files.resize(1);
+  const auto seen = ModalWatch::Run([] { Pump(); }, {}, ModalWatch::PressOk);
+  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_EQ(WindowText(frame), title);
+  EXPECT_EQ(SendMessageA(frame, WM_LOADPICTURE, 0, 1), 0);
+  EXPECT_EQ(WindowText(frame), title);
+}
+
+TEST_F(FrameTest, ClosingForgetsTheFrameAndEnlargeOpensANewOne) {
+  const Photo first = Write("kamvista frame first.jpg", 96, 64, 96);
+  const Photo second = Write("kamvista frame second.jpg", 64, 96, 64);
+  List({first.path, second.path});
+  HWND frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  for (UINT how : {UINT{WM_CLOSE}, UINT{WM_SYSCOMMAND}}) {
+    SCOPED_TRACE(how);
+    if (how == WM_CLOSE) {
+      SendMessageA(frame, WM_CLOSE, 0, 0);
+    } else {
+      SendMessageA(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+    Pump();
+    EXPECT_FALSE(IsWindow(frame));
+    EXPECT_EQ(m_dialog.m_frame, nullptr);
+    // Without a frame the cycle tells no one.
+    m_dialog.ShowCurrent();
+    Pump();
+
+    frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(WindowText(frame), first.path + " (96X64)") << "the new frame is fed";
+  }
+}
+
+TEST_F(FrameTest, WithTheStartOptionShowingAPhotoOpensAndFeedsTheFrame) {
+  const Photo first = Write("kamvista frame auto 1.jpg", 96, 64, 96);
+  const Photo second = Write("kamvista frame auto 2.jpg", 64, 96, 64);
+  List({first.path, second.path});
+  m_dialog.m_expandPicture = 1;
+  m_dialog.ShowCurrent();
+  Pump();
+  ASSERT_NE(m_dialog.m_frame, nullptr);
+  HWND frame = m_dialog.m_frame->m_window;
+  EXPECT_EQ(WindowText(frame), first.path + " (96X64)");
+
+  SendMessageA(m_dialog.m_window, WM_COMMAND, MAKEWPARAM(IDC_NEXT, BN_CLICKED), 0);
+  Pump();
+  EXPECT_EQ(m_dialog.m_frame->m_window, frame) << "an open frame stays";
+  EXPECT_EQ(WindowText(frame), second.path + " (64X96)");
+
+  // Closed by the user, it comes back with the next photo.
+  SendMessageA(frame, WM_CLOSE, 0, 0);
+  ASSERT_EQ(m_dialog.m_frame, nullptr);
+  SendMessageA(m_dialog.m_window, WM_COMMAND, MAKEWPARAM(IDC_NEXT, BN_CLICKED), 0);
+  Pump();
+  ASSERT_NE(m_dialog.m_frame, nullptr);
+  EXPECT_EQ(WindowText(m_dialog.m_frame->m_window), first.path + " (96X64)");
+
+  // With the option off, a closed frame stays closed.
+  SendMessageA(m_dialog.m_frame->m_window, WM_CLOSE, 0, 0);
+  m_dialog.m_expandPicture = 0;
+  SendMessageA(m_dialog.m_window, WM_COMMAND, MAKEWPARAM(IDC_NEXT, BN_CLICKED), 0);
+  Pump();
+  EXPECT_EQ(m_dialog.m_frame, nullptr);
+}
+
+TEST_F(FrameTest, TheFrameGoesWithTheDialog) {
+  List({s_large.path});
+  const HWND frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  DestroyWindow(m_dialog.m_window);
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ(m_dialog.m_frame, nullptr);
+}
+
+TEST_F(FrameTest, ADialogObjectDeletedWithItsWindowOpenTakesItsFrameAlong) {
+  List({s_large.path});
+  auto other = std::make_unique<CViewerDlg>();
+  ASSERT_TRUE(other->Create());
+  ASSERT_EQ(g_pViewerDlg, other.get());
+  other->m_files = {s_large.path};
+  other->OnEnlarge();
+  ASSERT_NE(other->m_frame, nullptr);
+  const HWND frame = other->m_frame->m_window;
+  other.reset();
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ(g_pViewerDlg, nullptr) << "no pointer to a dead dialog is left";
+
+  // A frame with no dialog to ask has no list: any index is outside it.
+  auto* orphan = new CPicFrame;
+  ASSERT_TRUE(orphan->Create("orphan", WS_POPUP, RECT{0, 0, 50, 50}, nullptr));
+  const auto seen =
+      ModalWatch::Run([&] { SendMessageA(orphan->m_window, WM_LOADPICTURE, 0, 1); }, {}, ModalWatch::PressOk);
+  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_EQ(WindowText(orphan->m_window), "orphan");
+  DestroyWindow(orphan->m_window);
+}
+
+TEST_F(FrameTest, AnotherFrameDoesNotClearTheDialogsOwn) {
+  List({s_large.path});
+  ASSERT_NE(OpenFrame(), nullptr);
+  CPicFrame* const own = m_dialog.m_frame;
+  auto* stray = new CPicFrame;
+  ASSERT_TRUE(stray->Create("stray", WS_POPUP, RECT{0, 0, 50, 50}, nullptr));
+  DestroyWindow(stray->m_window);
+  EXPECT_EQ(m_dialog.m_frame, own);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The framework's frame window
+
+// Counts its deletions; can refuse its creation.
+class CountedFrame : public FrameWnd {
+ public:
+  explicit CountedFrame(int* deleted, bool refuse = false) : m_deleted(deleted), m_refuse(refuse) {}
+  ~CountedFrame() override { ++*m_deleted; }
+
+ protected:
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_CREATE && m_refuse) return -1;
+    if (message == WM_USER) throw InvalidArgumentException();
+    if (message == WM_USER + 1) throw 42;
+    return FrameWnd::HandleMessage(message, wParam, lParam);
+  }
+
+ private:
+  int* m_deleted;
+  bool m_refuse;
+};
+
+TEST(FrameWnd, TheObjectGoesWithItsWindow) {
+  int deleted = 0;
+  auto* frame = new CountedFrame(&deleted);
+  ASSERT_TRUE(frame->Create("counted", WS_OVERLAPPEDWINDOW, RECT{0, 0, 100, 80}, nullptr));
+  const HWND window = frame->m_window;
+  EXPECT_EQ(wintest::ClassName(window), FrameWnd::kWindowClass);
+  EXPECT_EQ(WindowText(window), "counted");
+  EXPECT_EQ(deleted, 0);
+  DestroyWindow(window);
+  EXPECT_EQ(deleted, 1);
+}
+
+TEST(FrameWnd, AFailedCreationLeavesNoObject) {
+  // Refused by the frame itself, so after WM_NCCREATE; and refused by the system before any message
+  // reached the frame, for an owner that is no window.
+  struct Case {
+    bool refuse;
+    HWND owner;
+  };
+  for (const Case& c : {Case{true, nullptr}, Case{false, reinterpret_cast<HWND>(0xDEAD0)}}) {
+    SCOPED_TRACE(c.refuse ? "refused" : "no owner");
+    int deleted = 0;
+    auto* frame = new CountedFrame(&deleted, c.refuse);
+    EXPECT_FALSE(frame->Create("failed", WS_OVERLAPPEDWINDOW, RECT{0, 0, 100, 80}, c.owner));
+    EXPECT_EQ(deleted, 1);
+  }
+}
+
+TEST(FrameWnd, DeletingTheObjectDestroysTheWindow) {
+  int deleted = 0;
+  auto* frame = new CountedFrame(&deleted);
+  ASSERT_TRUE(frame->Create("deleted", WS_OVERLAPPEDWINDOW, RECT{0, 0, 100, 80}, nullptr));
+  const HWND window = frame->m_window;
+  delete frame;
+  EXPECT_EQ(deleted, 1);
+  EXPECT_FALSE(IsWindow(window));
+}
+
+TEST(FrameWnd, HandlerExceptionsStayInside) {
+  App app;
+  int deleted = 0;
+  auto* frame = new CountedFrame(&deleted);
+  ASSERT_TRUE(frame->Create("throws", WS_OVERLAPPEDWINDOW, RECT{0, 0, 100, 80}, nullptr));
+  const HWND window = frame->m_window;
+  const auto seen = ModalWatch::Run([&] { EXPECT_EQ(SendMessageA(window, WM_USER, 0, 0), 0); });
+  ASSERT_EQ(seen.size(), 1u) << "a framework exception is reported";
+  const auto none = ModalWatch::Run([&] { EXPECT_EQ(SendMessageA(window, WM_USER + 1, 0, 0), 0); });
+  EXPECT_TRUE(none.empty()) << "anything else is dropped quietly";
+  EXPECT_TRUE(IsWindow(window));
+  DestroyWindow(window);
+  EXPECT_EQ(deleted, 1);
+}
+
+}  // namespace
