@@ -59,7 +59,7 @@ INT_PTR CViewerDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       const NMHDR& header = *reinterpret_cast<const NMHDR*>(lParam);
       if (header.idFrom != IDC_TAGLIST || header.code != NM_CUSTOMDRAW) break;
       SetWindowLongPtrA(m_window, DWLP_MSGRESULT,
-                        OnTagListCustomDraw(*reinterpret_cast<const NMLVCUSTOMDRAW*>(lParam)));
+                        OnTagListCustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam)));
       return TRUE;
     }
     case WM_LBUTTONDBLCLK:
@@ -283,15 +283,13 @@ void CViewerDlg::FillTagList(const std::vector<ExifLine>& lines) {
 }
 
 // The colours are set for selected rows too: the table reads the same however it is clicked.
-LRESULT CViewerDlg::OnTagListCustomDraw(const NMLVCUSTOMDRAW& draw) const {
+LRESULT CViewerDlg::OnTagListCustomDraw(NMLVCUSTOMDRAW& draw) const {
   switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
     case CDDS_ITEMPREPAINT: return CDRF_NOTIFYSUBITEMDRAW;
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
-      // The structure belongs to the list, which reads the colours back from it.
-      auto& cell = const_cast<NMLVCUSTOMDRAW&>(draw);
-      cell.clrText = draw.iSubItem == 2 ? RGB(255, 0, 0) : RGB(0, 0, 201);
-      cell.clrTextBk = draw.nmcd.dwItemSpec % 2 == 0 ? RGB(222, 255, 222) : RGB(255, 255, 255);
+      draw.clrText = draw.iSubItem == 2 ? RGB(255, 0, 0) : RGB(0, 0, 201);
+      draw.clrTextBk = draw.nmcd.dwItemSpec % 2 == 0 ? RGB(222, 255, 222) : RGB(255, 255, 255);
       return CDRF_NEWFONT;
     }
   }

@@ -87,7 +87,8 @@ class CViewerDlg : public Dialog {
   void AddAboutEntry();
   void SetUpTagList();
   void LayOutTagList(int clientWidth, int clientHeight);
-  LRESULT OnTagListCustomDraw(const NMLVCUSTOMDRAW& draw) const;
+  // Fills in the colours of a cell; the list reads them back from the structure.
+  LRESULT OnTagListCustomDraw(NMLVCUSTOMDRAW& draw) const;
   void PlaceAtRightEdge();
   void NotifyFrame();
   void OnPaint();
