@@ -36,6 +36,7 @@ const char* Why(ExifReadFailure failure) {
     case ExifReadFailure::kTooShort: return "shorter than 12 bytes";
     case ExifReadFailure::kNotExif: return "does not begin with an EXIF APP1 segment";
     case ExifReadFailure::kSegmentLength: return "the EXIF segment's length is too small to hold any data";
+    case ExifReadFailure::kOutOfMemory: return "not enough memory to list it";
     case ExifReadFailure::kNone: break;
   }
   return "unknown failure";
