@@ -76,7 +76,9 @@ class Dumper {
       if (!IsPhotoName(ViewerFormPath(name))) continue;
       std::string path = folder;
       if (path.empty() || path.back() != PathSeparator()) path += PathSeparator();
-      ok = DumpPhoto(path + name) && ok;
+      path += name;
+      if (IsDirectory(path)) continue;  // as the viewer's scan: a sub-folder is no photo
+      ok = DumpPhoto(path) && ok;
     }
     return ok;
   }
