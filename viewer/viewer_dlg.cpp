@@ -10,6 +10,7 @@
 #include "picframe/pic_frame.h"
 #include "picture/fit_draw.h"
 #include "res/resource.h"
+#include "text/ansi_path.h"
 #include "text/cp932.h"
 #include "viewer/app_settings.h"
 #include "viewer/photo_name.h"
@@ -341,23 +342,24 @@ std::string AppCaption() {
 }  // namespace
 
 // Several names are the user's own choice of files: they are taken as they come, without a test.
+// A name the code page cannot write, and that has no short name to stand in for it, cannot be
+// opened: it is left out, and a drop of that one name finds nothing.
 void CViewerDlg::OnDropFiles(HDROP drop) {
   m_files.clear();
-  const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-  char name[MAX_PATH];
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
   if (count == 1) {
-    name[0] = '\0';
-    DragQueryFileA(drop, 0, name, MAX_PATH);
-    TakeSinglePath(name);
+    if (const auto path = ansi_path::DroppedPath(drop, 0)) {
+      TakeSinglePath(*path);
+    } else {
+      ReportNothingToShow();
+    }
   } else {
     for (UINT i = 0; i < count; ++i) {
-      name[0] = '\0';
-      DragQueryFileA(drop, i, name, MAX_PATH);
-      m_files.push_back(name);
+      if (auto path = ansi_path::DroppedPath(drop, i)) m_files.push_back(std::move(*path));
     }
     m_current = 0;
     ShowCurrent();
-    UpdateNavButtons(static_cast<int>(count));
+    UpdateNavButtons(static_cast<int>(m_files.size()));
   }
   DragFinish(drop);
 }
@@ -396,7 +398,11 @@ void CViewerDlg::TakeSinglePath(const std::string& path) {
     UpdateNavButtons(static_cast<int>(m_files.size()));
     return;
   }
-  // The previous photo stays on screen on purpose: the display cycle does not run for nothing.
+  ReportNothingToShow();
+}
+
+// The previous photo stays on screen on purpose: the display cycle does not run for nothing.
+void CViewerDlg::ReportNothingToShow() {
   MessageBoxA(m_window, kNothingToShow, AppCaption().c_str(), MB_OK);
   UpdateNavButtons(0);
 }

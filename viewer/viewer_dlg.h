@@ -51,6 +51,8 @@ class CViewerDlg : public Dialog {
   // One path from a drop of one name or a WM_PATHCHUNK commit: a photo when its upper-cased form
   // holds "JPG", else a folder whose photo files become the list. m_files must be empty.
   void TakeSinglePath(const std::string& path);
+  // The intake's one message box, for a path that gave no photo; the buttons go off with the list.
+  void ReportNothingToShow();
 
   // Intake's upper-cased copy of a dropped path; the display cycle's current path.
   std::string m_path;
