@@ -248,6 +248,39 @@ void ExpectBlock(HGLOBAL block, const std::vector<std::string>& names) {
   }
 }
 
+const std::wstring kKorean = L"\uC0AC\uC9C4";  // 사진
+const std::wstring kEmoji = L"\U0001F4F7";     // a camera
+
+std::wstring TempFolderW() {
+  wchar_t folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  return folder;
+}
+
+// A file of the temporary folder, gone again with the object.
+class TempFile {
+ public:
+  explicit TempFile(const std::wstring& name) : path_(TempFolderW() + name) {
+    CloseHandle(CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  }
+  ~TempFile() { DeleteFileW(path_.c_str()); }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const std::wstring& Path() const { return path_; }
+
+ private:
+  std::wstring path_;
+};
+
+// The short path the system keeps for a file, in the code page (short names are ASCII under Wine).
+std::string ShortPath(const std::wstring& path) {
+  wchar_t shortPath[MAX_PATH] = {};
+  GetShortPathNameW(path.c_str(), shortPath, MAX_PATH);
+  char bytes[MAX_PATH * 2] = {};
+  WideCharToMultiByte(CP_ACP, 0, shortPath, -1, bytes, sizeof bytes, nullptr, nullptr);
+  return bytes;
+}
+
 class HandOff : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -267,7 +300,6 @@ TEST_F(HandOff, BlockReachesTheViewerWindow) {
     std::vector<std::string> names;
   };
   const Case cases[] = {
-      {"no CF_HDROP", {L"C:\\a.jpg"}, false, {}},
       {"one name", {L"C:\\photos\\a.jpg"}, true, {"C:\\photos\\a.jpg"}},
       {"three names in the shell's order",
        {L"C:\\b.jpg", L"C:\\写真\\表.jpg", L"C:\\a.JPG"},
@@ -289,6 +321,48 @@ TEST_F(HandOff, BlockReachesTheViewerWindow) {
     DragFinish(static_cast<HDROP>(block));
     EXPECT_EQ(TakeDrop(nullptr), nullptr) << "one block a command";
   }
+}
+
+// With no name to hand over, the command does nothing at all: a block without names would empty the
+// viewer's list, and Wine reads one as a single empty name.
+TEST_F(HandOff, NoNamesNoBlock) {
+  struct Case {
+    const char* label;
+    std::vector<std::wstring> selected;
+    bool offersDrop;
+  };
+  const Case cases[] = {
+      {"no CF_HDROP", {L"C:\\a.jpg"}, false},
+      {"an empty selection", {}, true},
+      {"only a name that cannot be handed over", {TempFolderW() + kKorean + L" gone.jpg"}, true},
+  };
+  ViewerWindow viewer;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ComPtr<IContextMenu> handler = HandlerFor({c.selected}, c.offersDrop);
+    EXPECT_EQ(ChooseCommand(handler.Get()), S_OK);
+    EXPECT_EQ(TakeDrop(nullptr), nullptr);
+  }
+}
+
+// Names that code page 932 cannot write go as their short names, which open the same files; one
+// without a short name (here: no file) is left out rather than sent as "??".
+TEST_F(HandOff, NamesBeyondTheCodePageGoAsShortNames) {
+  const TempFile korean(kKorean + L".jpg");
+  const TempFile emoji(kEmoji + L" photo.jpg");
+  const TempFile accented(L"caf\u00E9.jpg");
+  ViewerWindow viewer;
+  ComPtr<IContextMenu> handler =
+      HandlerFor({{korean.Path(), L"C:\\\u5199\u771F.jpg", TempFolderW() + kEmoji + L" gone.jpg",
+                   emoji.Path(), accented.Path()}});
+  ASSERT_EQ(ChooseCommand(handler.Get()), S_OK);
+  HGLOBAL block = TakeDrop(viewer.Get());
+  ASSERT_NE(block, nullptr);
+  const std::vector<std::string> names = {ShortPath(korean.Path()), "C:\\写真.jpg", ShortPath(emoji.Path()),
+                                          ShortPath(accented.Path())};
+  for (const std::string& name : names) EXPECT_EQ(name.find('?'), std::string::npos) << name;
+  ExpectBlock(block, names);
+  DragFinish(static_cast<HDROP>(block));
 }
 
 TEST_F(HandOff, SecondInitializeAppendsItsSelection) {
@@ -382,6 +456,16 @@ TEST_F(HandOff, ViewerGetsOnlySlashH) {
   ASSERT_NE(dialog, nullptr);
   CloseProgram(dialog);
   EXPECT_EQ(fake.CommandLine(), " /h") << "no selected path reaches a command line";
+}
+
+// Nothing to hand over starts no viewer either.
+TEST_F(HandOff, NoNamesStartNoViewer) {
+  Installed fake(FAKE_VIEWER_EXE, "window");
+  ASSERT_TRUE(fake.Copied());
+  SecondsToChoose({});
+  Sleep(500);
+  EXPECT_EQ(FindWindowA("#32770", kViewerCaption), nullptr);
+  EXPECT_EQ(fake.CommandLine(), "") << "the program never ran";
 }
 
 TEST_F(HandOff, NothingPostedWhenNoViewerIsInstalled) {
