@@ -5,6 +5,7 @@
 #include <string>
 
 #include <shellapi.h>
+#include <uxtheme.h>
 
 #include "framework/app.h"
 #include "picframe/pic_frame.h"
@@ -102,6 +103,10 @@ void CViewerDlg::PlaceAtRightEdge() {
 
 BOOL CViewerDlg::OnInitDialog() {
   Dialog::OnInitDialog();
+  // A check box drawn by a visual style writes its label in the style's colour, whatever
+  // WM_CTLCOLORSTATIC sets: drawn without one, its label stays blue like the other statics. A name
+  // of one space matches no style.
+  SetWindowTheme(GetDlgItem(m_window, IDC_EXPANDSTART), L" ", L" ");
   AddAboutEntry();
   SendMessageA(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
   SendMessageA(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
