@@ -18,7 +18,8 @@ endif()
 
 # A cross build that stopped compiling or linking fails scripts/test before ctest; these check that
 # each shipped program is there for the right machine and needs no DLL beyond Windows' own.
-set(KAMVISTA_SHIPPED_PROGRAMS Kamvista.exe shellext/Orvo.dll tools/kamvista-send.exe tools/kamvista-dump.exe)
+set(KAMVISTA_SHIPPED_PROGRAMS Kamvista.exe shellext/Orvo.dll tools/kamvista-send.exe tools/kamvista-dump.exe
+                              installer/run-as-desktop-user.exe)
 foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
   string(REPLACE "=" ";" parts "${build}")
   list(GET parts 0 arch)
@@ -91,6 +92,12 @@ foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
              COMMAND ${PROJECT_SOURCE_DIR}/tests/installer/installer_test.sh ${KAMVISTA_WINE_RUN}
                      ${KAMVISTA_INSTALLER} ${folder}/tools/kamvista-send.exe ${CMAKE_BINARY_DIR}/samples)
     set_tests_properties(windows.${arch}.installer PROPERTIES TIMEOUT 300)
+    # Installed by its pages: Finish with the box ticked starts the viewer through the desktop's shell.
+    add_test(NAME windows.${arch}.installer_finish_page
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/installer/finish_page_test.sh ${KAMVISTA_WINE_RUN}
+                     ${KAMVISTA_INSTALLER} ${PROJECT_SOURCE_DIR}/installer/kamvista.nsi
+                     ${folder}/tests/windows/installer_finish_driver.exe)
+    set_tests_properties(windows.${arch}.installer_finish_page PROPERTIES TIMEOUT 300)
   endif()
 
   add_test(NAME windows.${arch}.picframe_soak

@@ -12,9 +12,13 @@
 #include <vector>
 
 #include "tests/windows/drop_block.h"
+#include "tests/windows/win_test_support.h"
 #include "text/ansi_path.h"
 
 namespace {
+
+using wintest::TempFile;
+using wintest::TempFolderW;
 
 std::optional<std::string> Some(const std::string& text) { return text; }
 
@@ -24,31 +28,6 @@ std::string SystemAnsi(const std::wstring& text) {
   WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, bytes, sizeof bytes, nullptr, nullptr);
   return bytes;
 }
-
-std::wstring TempFolderW() {
-  wchar_t folder[MAX_PATH];
-  GetTempPathW(MAX_PATH, folder);
-  return folder;
-}
-
-// A file of the temporary folder, gone again with the object.
-class TempFile {
- public:
-  explicit TempFile(const std::wstring& name) : m_path(TempFolderW() + name) {
-    const HANDLE file = CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    EXPECT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, "kamvista", 8, &written, nullptr);
-    CloseHandle(file);
-  }
-  ~TempFile() { DeleteFileW(m_path.c_str()); }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  const std::wstring& Path() const { return m_path; }
-
- private:
-  std::wstring m_path;
-};
 
 // The long name of the file an ANSI path opens, or "" when it opens none.
 std::wstring LongNameOf(const std::string& ansiPath) {

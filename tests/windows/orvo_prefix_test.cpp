@@ -27,11 +27,15 @@
 #include "shellext/handoff.h"
 #include "shellext/orvo_ids.h"
 #include "tests/windows/orvo_test_support.h"
+#include "tests/windows/started_program.h"
+#include "tests/windows/win_test_support.h"
 
 namespace {
 
 using orvotest::Orvo;
 using orvotest::SelectionDataObject;
+using wintest::TempFile;
+using wintest::TempFolderW;
 
 constexpr char kClsid[] = "{8294425F-2950-4454-BA8C-E7EFD612C2C9}";
 constexpr char kLibid[] = "{1CF2C57D-2C13-4058-AB4F-5BAB1EA5EB12}";
@@ -251,27 +255,6 @@ void ExpectBlock(HGLOBAL block, const std::vector<std::string>& names) {
 const std::wstring kKorean = L"\uC0AC\uC9C4";  // 사진
 const std::wstring kEmoji = L"\U0001F4F7";     // a camera
 
-std::wstring TempFolderW() {
-  wchar_t folder[MAX_PATH];
-  GetTempPathW(MAX_PATH, folder);
-  return folder;
-}
-
-// A file of the temporary folder, gone again with the object.
-class TempFile {
- public:
-  explicit TempFile(const std::wstring& name) : path_(TempFolderW() + name) {
-    CloseHandle(CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-  }
-  ~TempFile() { DeleteFileW(path_.c_str()); }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  const std::wstring& Path() const { return path_; }
-
- private:
-  std::wstring path_;
-};
-
 // The short path the system keeps for a file, in the code page (short names are ASCII under Wine).
 std::string ShortPath(const std::wstring& path) {
   wchar_t shortPath[MAX_PATH] = {};
@@ -382,45 +365,13 @@ std::string ProgramFiles() {
 }
 
 // A program installed where the viewer belongs, removed again with everything it wrote.
-class Installed {
+class Installed : public wintest::ProgramCopy {
  public:
-  Installed(const std::string& program, const char* mode) : folder_(ProgramFiles() + "\\Kamvista\\") {
-    CreateDirectoryA(folder_.c_str(), nullptr);
-    copied_ = CopyFileA(WinePathOf(program).c_str(), (folder_ + "Kamvista.exe").c_str(), FALSE) != FALSE;
-    if (mode) std::ofstream(folder_ + "mode.txt") << mode;
-  }
-  ~Installed() {
-    for (const char* name : {"Kamvista.exe", "mode.txt", "command_line.txt"})
-      DeleteFileA((folder_ + name).c_str());
-    RemoveDirectoryA(folder_.c_str());
-  }
-  Installed(const Installed&) = delete;
-  Installed& operator=(const Installed&) = delete;
-
-  bool Copied() const { return copied_; }
-  std::string CommandLine() const {
-    std::ifstream file(folder_ + "command_line.txt", std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
-
- private:
-  static std::string WinePathOf(const std::string& unixPath) { return orvotest::WinePath(unixPath); }
-
-  std::string folder_;
-  bool copied_ = false;
+  Installed(const std::string& program, const char* mode)
+      : ProgramCopy(ProgramFiles() + "\\Kamvista\\", "Kamvista.exe", orvotest::WinePath(program), mode) {}
 };
 
-// Closes the program that owns window and waits for it to end.
-void CloseProgram(HWND window) {
-  DWORD processId = 0;
-  GetWindowThreadProcessId(window, &processId);
-  const OwnedHandle process(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, processId));
-  PostMessageA(window, WM_CLOSE, 0, 0);
-  if (process && WaitForSingleObject(process.Get(), 10000) != WAIT_OBJECT_0)
-    TerminateProcess(process.Get(), 1);
-}
+using wintest::CloseProgram;
 
 // Chooses the command for a selection (one photo unless told), which must succeed whatever the
 // hand-off achieved; the seconds it took.
