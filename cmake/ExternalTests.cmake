@@ -100,6 +100,14 @@ foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
     set_tests_properties(windows.${arch}.installer_finish_page PROPERTIES TIMEOUT 300)
   endif()
 
+  # The dialog, its list and the enlarged window at 96, 144 and 192 DPI, in a prefix and on screens of
+  # their own; screenshots of the viewer at each go to dpi-shots/.
+  add_test(NAME windows.${arch}.dpi_layout
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/dpi_layout.sh ${KAMVISTA_WINE_RUN}
+                   ${folder}/tests/windows/dpi_layout_test.exe ${folder}/Kamvista.exe
+                   ${folder}/tools/kamvista-send.exe ${CMAKE_BINARY_DIR}/samples ${CMAKE_BINARY_DIR}/dpi-shots)
+  set_tests_properties(windows.${arch}.dpi_layout PROPERTIES TIMEOUT 600)
+
   add_test(NAME windows.${arch}.picframe_soak
            COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/picframe_soak.sh ${KAMVISTA_WINE_RUN}
                    ${folder}/tests/windows/picframe_soak.exe)
