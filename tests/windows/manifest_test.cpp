@@ -106,10 +106,9 @@ TEST(Manifest, AsTheLoaderReadsIt) {
   EXPECT_STREQ(value, L"system");
 
   ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION runLevel = {};
-  if (QueryActCtxW(0, context.Get(), nullptr, RunlevelInformationInActivationContext, &runLevel,
-                   sizeof runLevel, nullptr)) {
-    EXPECT_EQ(runLevel.RunLevel, ACTCTX_RUN_LEVEL_AS_INVOKER);
-  }
+  ASSERT_TRUE(QueryActCtxW(0, context.Get(), nullptr, RunlevelInformationInActivationContext, &runLevel,
+                           sizeof runLevel, nullptr));
+  EXPECT_EQ(runLevel.RunLevel, ACTCTX_RUN_LEVEL_AS_INVOKER);
 
   ULONG_PTR cookie = 0;
   ASSERT_TRUE(ActivateActCtx(context.Get(), &cookie));
