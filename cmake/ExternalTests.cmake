@@ -18,7 +18,8 @@ endif()
 
 # A cross build that stopped compiling or linking fails scripts/test before ctest; these check that
 # each shipped program is there for the right machine and needs no DLL beyond Windows' own.
-set(KAMVISTA_SHIPPED_PROGRAMS Kamvista.exe shellext/Orvo.dll tools/kamvista-send.exe tools/kamvista-dump.exe)
+set(KAMVISTA_SHIPPED_PROGRAMS Kamvista.exe shellext/Orvo.dll tools/kamvista-send.exe tools/kamvista-dump.exe
+                              installer/run-as-desktop-user.exe)
 foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
   string(REPLACE "=" ";" parts "${build}")
   list(GET parts 0 arch)
@@ -91,7 +92,21 @@ foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
              COMMAND ${PROJECT_SOURCE_DIR}/tests/installer/installer_test.sh ${KAMVISTA_WINE_RUN}
                      ${KAMVISTA_INSTALLER} ${folder}/tools/kamvista-send.exe ${CMAKE_BINARY_DIR}/samples)
     set_tests_properties(windows.${arch}.installer PROPERTIES TIMEOUT 300)
+    # Installed by its pages: Finish with the box ticked starts the viewer through the desktop's shell.
+    add_test(NAME windows.${arch}.installer_finish_page
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/installer/finish_page_test.sh ${KAMVISTA_WINE_RUN}
+                     ${KAMVISTA_INSTALLER} ${PROJECT_SOURCE_DIR}/installer/kamvista.nsi
+                     ${folder}/tests/windows/installer_finish_driver.exe)
+    set_tests_properties(windows.${arch}.installer_finish_page PROPERTIES TIMEOUT 300)
   endif()
+
+  # The dialog, its list and the enlarged window at 96, 144 and 192 DPI, in a prefix and on screens of
+  # their own; screenshots of the viewer at each go to dpi-shots/.
+  add_test(NAME windows.${arch}.dpi_layout
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/dpi_layout.sh ${KAMVISTA_WINE_RUN}
+                   ${folder}/tests/windows/dpi_layout_test.exe ${folder}/Kamvista.exe
+                   ${folder}/tools/kamvista-send.exe ${CMAKE_BINARY_DIR}/samples ${CMAKE_BINARY_DIR}/dpi-shots)
+  set_tests_properties(windows.${arch}.dpi_layout PROPERTIES TIMEOUT 600)
 
   add_test(NAME windows.${arch}.picframe_soak
            COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/picframe_soak.sh ${KAMVISTA_WINE_RUN}

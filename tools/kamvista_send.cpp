@@ -8,7 +8,7 @@
 // moment before its window exists). A relative path is made full first: the viewer would resolve it
 // against its own current folder, not the sender's.
 // Exit status: 0 handed over, 1 no viewer window (or it stopped answering), 2 wrong use or a path the
-// viewer cannot hold.
+// viewer cannot hold: too long, or with characters that code page 932 cannot write.
 #include <windows.h>
 
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include <string>
 
 #include "tools/path_chunks.h"
+#include "tools/send_path.h"
 
 namespace {
 
@@ -62,18 +63,22 @@ int main(int argc, char** argv) {
   if (at < argc && std::strcmp(argv[at], "--") == 0) ++at;
   if (at + 1 != argc || argv[at][0] == '\0') return Usage();
 
-  // A full path is sent as it stands: GetFullPathNameA would refuse the longest ones the viewer can
-  // still hold (its buffer is 263 bytes, the function's limit 259).
-  std::string path = argv[at];
-  if (!path_chunks::IsAbsolute(path)) {
-    char full[MAX_PATH];
-    const DWORD length = GetFullPathNameA(argv[at], sizeof full, full, nullptr);
-    if (length == 0 || length >= sizeof full) {
+  const send_path::Result given = send_path::FromArgument(argv[at]);
+  switch (given.problem) {
+    case send_path::Problem::kNone: break;
+    case send_path::Problem::kNoFullPath:
       std::fprintf(stderr, "kamvista-send: cannot make a full path of %s\n", argv[at]);
       return 2;
-    }
-    path.assign(full, length);
+    case send_path::Problem::kBeyondCodePage:
+      // The viewer keeps paths in code page 932; a stand-in character would name another file or none.
+      std::fputs(
+          "kamvista-send: the path holds characters that code page 932 cannot write (such as Korean,\n"
+          "simplified Chinese or emoji), so the viewer could not open it; rename it, or give its\n"
+          "short name (dir /x shows it)\n",
+          stderr);
+      return 2;
   }
+  const std::string& path = given.path;
   const auto slots = path_chunks::Pack(path);
   if (!slots) {
     std::fprintf(stderr, "kamvista-send: the path is longer than the viewer's %zu bytes\n",
