@@ -94,6 +94,7 @@ void CExifReader::Reset() {
   m_thumbnailLength = 0;
   m_thumbnailOffset = 0;
   m_failure = ExifReadFailure::kNone;
+  m_segmentTruncated = false;
   m_exifIfdWalked = false;
 }
 
@@ -119,6 +120,8 @@ bool CExifReader::ReadBytes(const std::uint8_t* file, std::size_t size, std::str
 
 bool CExifReader::Parse(const std::uint8_t* file, std::size_t size, const std::string& path) {
   const long wanted = PayloadLengthFromHead(file, size);
+  // What is wanted runs two bytes past the segment's end; only the segment itself counts as cut.
+  m_segmentTruncated = wanted >= 0 && size - kHeadSize < static_cast<std::size_t>(wanted) - 2;
   const bool ok = wanted >= 0 && Finish(file + kHeadSize,
                                         std::min(size - kHeadSize, static_cast<std::size_t>(wanted)), path);
   m_lines.resize(m_lineCount);
