@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "exif/exif_reader.h"
+#include "tools/command_line.h"
 #include "tools/dump_output.h"
 #include "viewer/photo_name.h"
 
 namespace {
 
+const char kProgram[] = "kamvista-dump";
 const char kUsage[] =
     "Usage: kamvista-dump [--raw] [--] PATH...\n"
     "\n"
@@ -119,12 +121,6 @@ class Dumper {
   std::vector<std::uint8_t> head_;
 };
 
-// Wrong use: one line naming the fault, pointing at --help.
-int UsageError(const std::string& fault) {
-  std::fprintf(stderr, "kamvista-dump: %s (kamvista-dump --help shows the usage)\n", fault.c_str());
-  return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,21 +131,17 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (options && arg == "--") {
       options = false;
-    } else if (options && (arg == "--help" || arg == "-h")) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (options && arg == "--version") {
-      std::puts("kamvista-dump " KAMVISTA_VERSION);
+    } else if (options && command_line::AnswersHelpOrVersion(kProgram, kUsage, arg)) {
       return 0;
     } else if (options && arg == "--raw") {
       raw = true;
-    } else if (options && arg.size() > 1 && arg[0] == '-') {
-      return UsageError("unknown option " + arg);
+    } else if (options && command_line::IsOption(arg)) {
+      return command_line::UsageError(kProgram, "unknown option " + arg);
     } else {
       paths.push_back(arg);
     }
   }
-  if (paths.empty()) return UsageError("no PATH given");
+  if (paths.empty()) return command_line::UsageError(kProgram, "no PATH given");
 
   UseBinaryStdout();
   Dumper dumper(raw);
