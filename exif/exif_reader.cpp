@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "exif/tag_catalogue.h"
 #include "text/cp932.h"
@@ -25,21 +26,27 @@ constexpr std::uint16_t kTagThumbnailLength = 0x0202;  // JPEGInterchangeFormatL
 constexpr std::uint16_t kTagExifIfdPointer = 0x8769;
 constexpr std::uint16_t kTagPixelXDimension = 0xA002;
 
+constexpr std::uint16_t kTypeAscii = 2;
 constexpr std::uint16_t kTypeShort = 3;
+constexpr std::uint16_t kTypeLong = 4;
+constexpr std::uint16_t kTypeRational = 5;
 constexpr std::uint16_t kTypeSShort = 8;
+constexpr std::uint16_t kTypeSLong = 9;
+constexpr std::uint16_t kTypeSRational = 10;
 constexpr std::uint16_t kTypeLast = 10;
 
 constexpr std::uint32_t kMaxIfdEntries = 16384;
 constexpr std::uint32_t kMaxEntryCount = 16384;
 constexpr std::uint32_t kMaxEntryNumber = 65536;
+constexpr std::uint32_t kValueFieldSize = 4;
 constexpr std::size_t kHeadSize = 12;
 constexpr std::size_t kLongestHead = kHeadSize + 0xFFFF - 6;
 
-// Bytes per value when deciding whether an entry's data sits in its value field. These are not the
-// TIFF sizes (ASCII counts 2, the rationals 4, SSHORT 1), and the line layout depends on them.
-constexpr std::uint32_t kUnitSize[kTypeLast + 1] = {4, 1, 2, 2, 4, 4, 1, 1, 1, 4, 4};
+// Bytes a value of each type takes in the file; 0 for the byte types, whose entries are read
+// byte by byte, and for types without a meaning.
+constexpr std::uint32_t kNumberSize[kTypeLast + 1] = {0, 0, 0, 2, 4, 8, 0, 0, 2, 4, 8};
 
-bool IsByteType(std::uint16_t type) { return type == 1 || type == 2 || type == 6 || type == 7; }
+bool IsNumberType(std::uint16_t type) { return type <= kTypeLast && kNumberSize[type] != 0; }
 
 const char kFileLineLabel[] = "画像ファイル：             \t\t";
 
@@ -91,25 +98,36 @@ class ExclusiveFile {
 
 void CExifReader::Reset() {
   m_lineCount = 0;
+  m_listingBytes = 0;
+  m_listingFull = false;
   m_thumbnailLength = 0;
   m_thumbnailOffset = 0;
+  m_imageWidth = 0;
   m_failure = ExifReadFailure::kNone;
   m_segmentTruncated = false;
   m_exifIfdWalked = false;
+  m_walkedIfdCount = 0;
+}
+
+bool CExifReader::Fail(ExifReadFailure failure) {
+  m_failure = failure;
+  m_lineCount = 0;
+  m_lines.clear();
+  m_thumbnailLength = 0;
+  m_thumbnailOffset = 0;
+  m_imageWidth = 0;
+  return false;
 }
 
 bool CExifReader::Read(std::string path) {
   Reset();
   ExclusiveFile file(path);
-  if (!file.IsOpen()) {
-    m_failure = ExifReadFailure::kCannotOpen;
-    m_lines.clear();
-    return false;
-  }
+  if (!file.IsOpen()) return Fail(ExifReadFailure::kCannotOpen);
   // The one allocation of a read. All the reader may look at (the 12 bytes, then the rest of the
   // longest segment and the two bytes after it) comes in one system call, which costs less than
   // a second call for the segment; bytes past this segment's end are not looked at.
-  std::unique_ptr<std::uint8_t[]> head(new std::uint8_t[kLongestHead]);
+  std::unique_ptr<std::uint8_t[]> head(new (std::nothrow) std::uint8_t[kLongestHead]);
+  if (!head) return Fail(ExifReadFailure::kOutOfMemory);
   return Parse(head.get(), file.ReadFully(head.get(), kLongestHead), path);
 }
 
@@ -120,12 +138,20 @@ bool CExifReader::ReadBytes(const std::uint8_t* file, std::size_t size, std::str
 
 bool CExifReader::Parse(const std::uint8_t* file, std::size_t size, const std::string& path) {
   const long wanted = PayloadLengthFromHead(file, size);
+  if (wanted < 0) return Fail(m_failure);
+  try {
+    Finish(file + kHeadSize, std::min(size - kHeadSize, static_cast<std::size_t>(wanted)), path);
+    m_lines.resize(m_lineCount);
+  } catch (const std::bad_alloc&) {
+    // Lines are overwritten in place, so a listing cut short here would end in the previous
+    // photo's lines.
+    m_payload = nullptr;
+    m_payloadSize = 0;
+    return Fail(ExifReadFailure::kOutOfMemory);
+  }
   // What is wanted runs two bytes past the segment's end; only the segment itself counts as cut.
-  m_segmentTruncated = wanted >= 0 && size - kHeadSize < static_cast<std::size_t>(wanted) - 2;
-  const bool ok = wanted >= 0 && Finish(file + kHeadSize,
-                                        std::min(size - kHeadSize, static_cast<std::size_t>(wanted)), path);
-  m_lines.resize(m_lineCount);
-  return ok;
+  m_segmentTruncated = size - kHeadSize < static_cast<std::size_t>(wanted) - 2;
+  return true;
 }
 
 ExifLine& CExifReader::NewLine() {
@@ -135,6 +161,16 @@ ExifLine& CExifReader::NewLine() {
   ExifLine& line = m_lines[m_lineCount++];
   line.clear();
   return line;
+}
+
+void CExifReader::KeepOrStop() {
+  const std::size_t bytes = m_lines[m_lineCount - 1].size();
+  if (m_lineCount > kMaxLines || bytes > kMaxListingBytes - m_listingBytes) {
+    --m_lineCount;
+    m_listingFull = true;
+    return;
+  }
+  m_listingBytes += bytes;
 }
 
 long CExifReader::PayloadLengthFromHead(const std::uint8_t* head, std::size_t size) {
@@ -164,6 +200,7 @@ bool CExifReader::Finish(const std::uint8_t* payload, std::size_t size, const st
   m_littleEndian = size >= 2 && payload[0] == 'I' && payload[1] == 'I';
 
   NewLine().append(kFileLineLabel).append(cp932::AfterLastBackslash(path));
+  KeepOrStop();
 
   ParseTiffHeader();
 
@@ -208,11 +245,18 @@ void CExifReader::ParseTiffHeader() {
 }
 
 void CExifReader::WalkIfd(std::uint32_t offset) {
+  // An IFD reached a second time (an Exif pointer or a next-IFD field leading back to IFD0, say)
+  // would list its entries again, or for ever.
+  if (m_listingFull ||
+      std::find(m_walkedIfds, m_walkedIfds + m_walkedIfdCount, offset) != m_walkedIfds + m_walkedIfdCount) {
+    return;
+  }
   if (!Holds(offset, 2)) return;
   const std::uint32_t count = Get16(offset);
   if (count == 0 || count > kMaxIfdEntries) return;
+  m_walkedIfds[m_walkedIfdCount++] = offset;
 
-  for (std::uint32_t i = 0; i < count; ++i) {
+  for (std::uint32_t i = 0; i < count && !m_listingFull; ++i) {
     const std::uint64_t entry = std::uint64_t{offset} + 2 + 12u * std::uint64_t{i};
     // Entries follow one another, so once one reaches past the payload all later ones do.
     if (!Holds(entry, 12)) return;
@@ -222,65 +266,79 @@ void CExifReader::WalkIfd(std::uint32_t offset) {
       --m_lineCount;
       continue;
     }
-    // Only one Exif IFD is walked per file: a pointer that leads back into a walked IFD, or many
-    // pointers into one large IFD, would otherwise repeat it without end or by the thousand.
-    if (tag == kTagExifIfdPointer && !m_exifIfdWalked) {
+    KeepOrStop();
+    // Only one Exif IFD is walked per file: many pointers into one large IFD, or into many, would
+    // otherwise list it by the thousand.
+    if (tag == kTagExifIfdPointer && !m_exifIfdWalked && !m_listingFull) {
       m_exifIfdWalked = true;
       WalkIfd(n);
     }
   }
 }
 
+void CExifReader::AppendText(std::uint64_t offset, std::uint32_t count, ExifLine& line) const {
+  const char* text = reinterpret_cast<const char*>(m_payload + offset);
+  const std::size_t room = std::min<std::uint64_t>(count, m_payloadSize - offset);
+  const void* end = std::memchr(text, 0, room);
+  line.append(text, end ? static_cast<const char*>(end) - text : room);
+}
+
 bool CExifReader::EntryLine(std::uint64_t entry, ExifLine& line, std::uint32_t& n) {
   const std::uint16_t tag = Get16(entry);
   const std::uint16_t type = Get16(entry + 2);
   const std::uint32_t count = Get32(entry + 4);
+  const std::uint64_t field = entry + 8;
 
   LookUpLabel(tag, line);
   if (count > kMaxEntryCount) return false;
 
-  const bool knownType = type >= 1 && type <= kTypeLast;
-  const bool small = std::uint64_t{count} * kUnitSize[knownType ? type : 0] <= 4;
-  const bool smallBytes = small && IsByteType(type);
+  // As TIFF lays them out: values that fit the four-byte field sit in it, others at the offset the
+  // field holds.
+  const bool numbers = IsNumberType(type);
+  const bool inField = std::uint64_t{count} * (numbers ? kNumberSize[type] : 1) <= kValueFieldSize;
+  const bool byteType = type >= 1 && type <= kTypeLast && !numbers;
   if ((type == kTypeShort || type == kTypeSShort) && count == 1) {
-    n = Get16(entry + 8);
-  } else if (smallBytes) {
+    n = Get16(field);
+  } else if (byteType && inField) {
     // File order, first byte least significant, whatever the payload's byte order: a four-character
-    // version such as "0220" then reads in order from the low byte up.
-    const std::uint8_t* p = m_payload + entry + 8;
-    n = std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+    // version such as "0220" then reads in order from the low byte up. Bytes past the count are
+    // padding, which some cameras leave as garbage.
+    n = 0;
+    for (std::uint32_t i = 0; i < count; ++i) n |= std::uint32_t{m_payload[field + i]} << (8 * i);
   } else {
-    n = Get32(entry + 8);
+    n = Get32(field);
   }
-  if (n > kMaxEntryNumber && !smallBytes) return false;
+  // The limit is on offsets and single numbers; values held in the field are not offsets.
+  const bool valuesInField = inField && (byteType || (numbers && count != 1));
+  if (n > kMaxEntryNumber && !valuesInField) return false;
 
   line += '\t';
-  if (!knownType) return true;
+  if (type == 0 || type > kTypeLast) return true;
 
-  if (small) {
-    if (tag == kTagImageWidth || tag == kTagPixelXDimension) m_imageWidth = static_cast<std::int32_t>(n);
-    if (tag == kTagThumbnailOffset) m_thumbnailOffset = static_cast<std::int32_t>(n);
-    if (tag == kTagThumbnailLength) m_thumbnailLength = static_cast<std::int32_t>(n);
-    m_value.clear();
-    if (!FormatValue(tag, type, count, n, n, m_value)) return false;
-    if (m_value.find(':') != std::string::npos) {
-      // Table texts put ": " between code and meaning; each becomes a column break. A ':' never
-      // occurs as a CP932 trail byte, so a plain search is safe.
-      for (std::size_t at = 0; (at = m_value.find(": ", at)) != std::string::npos;)
-        m_value.replace(at, 2, 1, '\t');
-    } else {
-      line += '\t';
-    }
-    line += m_value;
+  if (type == kTypeAscii || (byteType && !inField)) {
+    if (!inField && !Holds(n, 1)) return false;  // the data the entry points at is not in the file
+    line += '\t';
+    AppendText(inField ? field : n, count, line);
     return true;
   }
+  if (numbers && count != 1) {
+    line += '\t';
+    return AppendNumbers(type, kNumberSize[type], count, inField ? field : n, line);
+  }
 
-  if (type == kTypeSShort) return true;
-  if (!Holds(n, 1)) return false;  // the data the entry points at is not in the file
-  const char* text = reinterpret_cast<const char*>(m_payload + n);
-  const std::size_t room = m_payloadSize - n;
-  line += '\t';
-  const void* end = std::memchr(text, 0, room);
-  line.append(text, end ? static_cast<const char*>(end) - text : room);
+  if (tag == kTagImageWidth || tag == kTagPixelXDimension) m_imageWidth = static_cast<std::int32_t>(n);
+  if (tag == kTagThumbnailOffset) m_thumbnailOffset = static_cast<std::int32_t>(n);
+  if (tag == kTagThumbnailLength) m_thumbnailLength = static_cast<std::int32_t>(n);
+  m_value.clear();
+  if (!FormatValue(tag, type, count, n, n, m_value)) return false;
+  if (m_value.find(':') != std::string::npos) {
+    // Table texts put ": " between code and meaning; each becomes a column break. A ':' never
+    // occurs as a CP932 trail byte, so a plain search is safe.
+    for (std::size_t at = 0; (at = m_value.find(": ", at)) != std::string::npos;)
+      m_value.replace(at, 2, 1, '\t');
+  } else {
+    line += '\t';
+  }
+  line += m_value;
   return true;
 }

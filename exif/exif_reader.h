@@ -13,15 +13,24 @@ using ExifLine = std::string;
 // Why the last Read returned false. The viewer does not look at it; the dump tool reports it.
 enum class ExifReadFailure {
   kNone,
-  kCannotOpen,    // missing, unreadable, or opened elsewhere (the file is opened without sharing)
-  kTooShort,      // fewer than 12 bytes
-  kNotExif,       // not FF D8 FF E1 .. .. "Exif" at the start
-  kSegmentLength  // the APP1 length cannot hold its own identifier
+  kCannotOpen,     // missing, unreadable, or opened elsewhere (the file is opened without sharing)
+  kTooShort,       // fewer than 12 bytes
+  kNotExif,        // not FF D8 FF E1 .. .. "Exif" at the start
+  kSegmentLength,  // the APP1 length cannot hold its own identifier
+  kOutOfMemory     // the listing could not be held; nothing of it is kept
 };
 
 class CExifReader {
  public:
   static constexpr std::size_t kThumbnailCapacity = 32768;
+  // What one read may list at most, the file line included. A segment holds 64 KiB, and no camera
+  // writes more than a couple of hundred entries or more text than the segment itself; crafted
+  // files that point thousands of entries at one long run of bytes stop here instead of filling
+  // the list and the clipboard with hundreds of megabytes.
+  static constexpr std::size_t kMaxLines = 512;
+  static constexpr std::size_t kMaxListingBytes = 128 * 1024;
+  // IFD0, the Exif IFD and IFD1: each is walked at most once per read, whatever points at it.
+  static constexpr std::size_t kMaxIfdWalks = 3;
 
   CExifReader() = default;
   virtual ~CExifReader() = default;
@@ -29,17 +38,24 @@ class CExifReader {
   CExifReader& operator=(const CExifReader&) = delete;
 
   // Reads the file at `path` (code page 932). True when it begins with an EXIF APP1 segment, whether
-  // or not its TIFF data yields entries. On Windows the file is opened without sharing.
+  // or not its TIFF data yields entries. On Windows the file is opened without sharing. A read that
+  // fails part-way leaves no lines and no thumbnail, never some of an earlier photo's.
   bool Read(std::string path);
 
   // The same on the file's leading bytes already in memory; `path` only names the file in the first
   // line. Bytes past the APP1 segment's end (and the two after it) are not looked at.
   bool ReadBytes(const std::uint8_t* file, std::size_t size, std::string path);
 
+  // Payload offsets of the IFDs the last read walked, in the order it began them.
+  const std::uint32_t* WalkedIfdsBegin() const { return m_walkedIfds; }
+  const std::uint32_t* WalkedIfdsEnd() const { return m_walkedIfds + m_walkedIfdCount; }
+
   std::vector<ExifLine> m_lines;
   std::int32_t m_thumbnailLength = 0;
   std::int32_t m_thumbnailOffset = 0;
   std::uint8_t m_thumbnail[kThumbnailCapacity];
+  // The width this photo states (ImageWidth or PixelXDimension, the last one met); 0 when it states
+  // none, so that a photo never borrows the width of the one read before it.
   std::int32_t m_imageWidth = 0;
   ExifReadFailure m_failure = ExifReadFailure::kNone;
   // The file ended before the EXIF segment's length said: the lines hold what the bytes that arrived
@@ -47,7 +63,7 @@ class CExifReader {
   bool m_segmentTruncated = false;
 
  private:
-  enum class RationalForm { kOneOver, kDecimal };
+  enum class RationalForm { kExposureTime, kDecimal };
 
   void Reset();
   bool Parse(const std::uint8_t* file, std::size_t size, const std::string& path);
@@ -55,25 +71,37 @@ class CExifReader {
   // with m_failure set.
   long PayloadLengthFromHead(const std::uint8_t* head, std::size_t size);
   bool Finish(const std::uint8_t* payload, std::size_t size, const std::string& path);
+  bool Fail(ExifReadFailure failure);
 
   void ParseTiffHeader();
+  // Walks the IFD at `offset` unless this read walked it already or the listing is full.
   void WalkIfd(std::uint32_t offset);
   // Writes the line of the 12-byte entry at `entry` into `line`; false when the entry is dropped.
   // `n` receives the number taken from its value field.
   bool EntryLine(std::uint64_t entry, ExifLine& line, std::uint32_t& n);
+  // Appends the bytes of a byte-type entry as text: `count` bytes at `offset`, ending early at a
+  // zero byte or at the payload's end.
+  void AppendText(std::uint64_t offset, std::uint32_t count, ExifLine& line) const;
+  // Appends every value of a SHORT, LONG, RATIONAL or signed entry (`size` bytes each) at `offset`,
+  // in file order, separated by spaces; false when they are not all inside the payload.
+  bool AppendNumbers(std::uint16_t type, std::uint32_t size, std::uint32_t count, std::uint64_t offset,
+                     ExifLine& line) const;
   ExifLine& NewLine();
+  // Keeps the line just written when the listing has room for it; otherwise drops it and ends the
+  // walk.
+  void KeepOrStop();
 
   // Append the value's text to `out`; false when the data it needs does not lie inside the
   // payload, which drops the entry.
   bool FormatValue(std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t n,
                    std::uint32_t dataOffset, std::string& out) const;
-  bool FormatRational(std::uint32_t dataOffset, RationalForm form, std::uint16_t type,
+  bool FormatRational(std::uint64_t dataOffset, RationalForm form, std::uint16_t type,
                       std::string& out) const;
   bool FormatShutterSpeed(std::uint32_t dataOffset, std::uint16_t type, std::string& out) const;
   bool FormatZoomRatio(std::uint32_t dataOffset, std::uint16_t type, std::string& out) const;
   // Numerator and denominator of the RATIONAL/SRATIONAL at dataOffset, widened so that signed
   // and unsigned fit; nullopt when its 8 bytes are not all inside the payload.
-  std::optional<std::pair<std::int64_t, std::int64_t>> RationalAt(std::uint32_t dataOffset,
+  std::optional<std::pair<std::int64_t, std::int64_t>> RationalAt(std::uint64_t dataOffset,
                                                                   std::uint16_t type) const;
 
   std::uint16_t Get16(std::uint64_t offset) const;
@@ -87,6 +115,10 @@ class CExifReader {
   std::size_t m_payloadSize = 0;
   bool m_littleEndian = false;
   bool m_exifIfdWalked = false;
-  std::size_t m_lineCount = 0;  // lines of the read in progress; m_lines may hold spare ones
-  std::string m_value;          // the value text being formatted; kept to reuse its capacity
+  bool m_listingFull = false;
+  std::uint32_t m_walkedIfds[kMaxIfdWalks] = {};
+  std::size_t m_walkedIfdCount = 0;
+  std::size_t m_lineCount = 0;     // lines of the read in progress; m_lines may hold spare ones
+  std::size_t m_listingBytes = 0;  // bytes in those lines
+  std::string m_value;             // the value text being formatted; kept to reuse its capacity
 };

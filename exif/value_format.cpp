@@ -8,8 +8,12 @@
 
 namespace {
 
-constexpr std::uint16_t kTypeSRational = 10;
+constexpr std::uint16_t kTypeShort = 3;
+constexpr std::uint16_t kTypeLong = 4;
 constexpr std::uint16_t kTypeRational = 5;
+constexpr std::uint16_t kTypeSShort = 8;
+constexpr std::uint16_t kTypeSLong = 9;
+constexpr std::uint16_t kTypeSRational = 10;
 
 const char* const kExposureProgram[] = {
     "0x00 : 未定義",
@@ -148,6 +152,22 @@ void AppendFixed(std::string& out, double value, int decimals) {
              std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals).ptr);
 }
 
+// A second and longer in seconds; shorter ones as the 1/n a camera names them by, unless 1/n is more
+// than a tenth off the true time (2/3 s is not 1/1 s), when the seconds are shown too. Seconds have
+// one decimal, without a trailing ".0".
+void AppendExposureTime(std::string& out, std::int64_t numerator, std::int64_t denominator) {
+  const double seconds = static_cast<double>(numerator) / static_cast<double>(denominator);
+  const std::int64_t oneOver = denominator / numerator;
+  if (std::fabs(seconds) < 1 &&
+      std::fabs(1.0 / static_cast<double>(oneOver) - seconds) <= std::fabs(seconds) / 10) {
+    out += "1/";
+    AppendInteger(out, oneOver);
+  } else {
+    AppendFixed(out, seconds, 1);
+    if (out.compare(out.size() - 2, 2, ".0") == 0) out.resize(out.size() - 2);
+  }
+}
+
 void AppendVersion(std::string& out, std::uint32_t n) {
   for (int shift = 0; shift < 32; shift += 8) {
     const char c = static_cast<char>(n >> shift & 0xFF);
@@ -180,11 +200,11 @@ void AppendLightSource(std::string& out, std::uint32_t n) {
 
 }  // namespace
 
-std::optional<std::pair<std::int64_t, std::int64_t>> CExifReader::RationalAt(std::uint32_t dataOffset,
+std::optional<std::pair<std::int64_t, std::int64_t>> CExifReader::RationalAt(std::uint64_t dataOffset,
                                                                              std::uint16_t type) const {
   if (!Holds(dataOffset, 8)) return std::nullopt;
   const std::uint32_t numerator = Get32(dataOffset);
-  const std::uint32_t denominator = Get32(std::uint64_t{dataOffset} + 4);
+  const std::uint32_t denominator = Get32(dataOffset + 4);
   if (type == kTypeSRational) {
     return std::make_pair(std::int64_t{static_cast<std::int32_t>(numerator)},
                           std::int64_t{static_cast<std::int32_t>(denominator)});
@@ -192,19 +212,33 @@ std::optional<std::pair<std::int64_t, std::int64_t>> CExifReader::RationalAt(std
   return std::make_pair(std::int64_t{numerator}, std::int64_t{denominator});
 }
 
-bool CExifReader::FormatRational(std::uint32_t dataOffset, RationalForm form, std::uint16_t type,
+bool CExifReader::FormatRational(std::uint64_t dataOffset, RationalForm form, std::uint16_t type,
                                  std::string& out) const {
   const auto rational = RationalAt(dataOffset, type);
   if (!rational) return false;
   const auto [numerator, denominator] = *rational;
   if (numerator == 0 || denominator == 0) {
     out += "0.0";
-  } else if (form == RationalForm::kOneOver) {
-    // Widened so that -2^31 / -1 can't trap and a large unsigned quotient prints as itself.
-    out += "1/";
-    AppendInteger(out, denominator / numerator);
+  } else if (form == RationalForm::kExposureTime) {
+    AppendExposureTime(out, numerator, denominator);
   } else {
     AppendFixed(out, static_cast<double>(numerator) / static_cast<double>(denominator), 2);
+  }
+  return true;
+}
+
+bool CExifReader::AppendNumbers(std::uint16_t type, std::uint32_t size, std::uint32_t count,
+                                std::uint64_t offset, ExifLine& line) const {
+  if (!Holds(offset, std::uint64_t{count} * size)) return false;
+  for (std::uint32_t i = 0; i < count; ++i, offset += size) {
+    if (i != 0) line += ' ';
+    switch (type) {
+      case kTypeShort: AppendInteger(line, Get16(offset)); break;
+      case kTypeSShort: AppendInteger(line, static_cast<std::int16_t>(Get16(offset))); break;
+      case kTypeLong: AppendInteger(line, Get32(offset)); break;
+      case kTypeSLong: AppendInteger(line, static_cast<std::int32_t>(Get32(offset))); break;
+      default: FormatRational(offset, RationalForm::kDecimal, type, line);
+    }
   }
   return true;
 }
@@ -264,7 +298,7 @@ bool CExifReader::FormatValue(std::uint16_t tag, std::uint16_t type, std::uint32
     case 0x829D:  // FNumber
       return FormatRational(dataOffset, RationalForm::kDecimal, type, out);
     case 0x829A:  // ExposureTime
-      return withSuffix(RationalForm::kOneOver, " sec");
+      return withSuffix(RationalForm::kExposureTime, " sec");
     case 0x8822:  // ExposureProgram
       AppendRow(out, kExposureProgram, n & 0xFFFF);
       return true;
@@ -337,6 +371,8 @@ bool CExifReader::FormatValue(std::uint16_t tag, std::uint16_t type, std::uint32
   if (type == kTypeRational || type == kTypeSRational) {
     return FormatRational(dataOffset, RationalForm::kDecimal, type, out);
   }
-  AppendInteger(out, static_cast<std::int32_t>(n));
+  // A signed short is signed however its 16 bits were taken from the field.
+  AppendInteger(
+      out, type == kTypeSShort ? std::int32_t{static_cast<std::int16_t>(n)} : static_cast<std::int32_t>(n));
   return true;
 }

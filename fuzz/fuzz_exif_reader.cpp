@@ -1,7 +1,7 @@
 // libFuzzer target over CExifReader::ReadBytes. The sanitizers catch reads outside the payload and
 // undefined arithmetic; the checks below catch results that are wrong without touching bad memory: a
 // thumbnail that is not the file's own bytes, a listing longer than the payload can hold, and output
-// that depends on what the reader object read before.
+// that depends on what the reader object read before, an IFD walked twice, and a listing over its bound.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -30,9 +30,6 @@ const char kPath[] = "C:\\photos\\DSC00001.JPG";
 const char kFileName[] = "DSC00001.JPG";
 constexpr std::size_t kHeadSize = 12;
 constexpr std::size_t kEntrySize = 12;
-// Above any label plus any formatted number or table text; the rest of a line can only be text copied
-// from the payload.
-constexpr std::size_t kLongestFixedText = 256;
 
 // What the first 12 bytes alone say about a read, worked out apart from the reader.
 struct Head {
@@ -63,10 +60,11 @@ struct Result {
   std::int32_t thumbnailLength = 0;
   std::int32_t thumbnailOffset = 0;
   std::vector<std::uint8_t> thumbnail;
+  std::vector<std::uint32_t> walkedIfds;
 
   bool operator==(const Result& o) const {
     return ok == o.ok && failure == o.failure && lines == o.lines && thumbnailLength == o.thumbnailLength &&
-           thumbnailOffset == o.thumbnailOffset && thumbnail == o.thumbnail;
+           thumbnailOffset == o.thumbnailOffset && thumbnail == o.thumbnail && walkedIfds == o.walkedIfds;
   }
 };
 
@@ -77,6 +75,7 @@ Result Read(CExifReader& reader, const std::uint8_t* data, std::size_t size) {
   r.lines = reader.m_lines;
   r.thumbnailLength = reader.m_thumbnailLength;
   r.thumbnailOffset = reader.m_thumbnailOffset;
+  r.walkedIfds.assign(reader.WalkedIfdsBegin(), reader.WalkedIfdsEnd());
   if (r.thumbnailLength > 0 &&
       static_cast<std::size_t>(r.thumbnailLength) <= CExifReader::kThumbnailCapacity) {
     r.thumbnail.assign(reader.m_thumbnail, reader.m_thumbnail + r.thumbnailLength);
@@ -98,8 +97,15 @@ void CheckAgainstInput(const Result& r, const std::uint8_t* data, std::size_t si
   KAMVISTA_REQUIRE(r.lines[0] == std::string(kFileLineLabel) + kFileName);
   // IFD0, one Exif IFD and IFD1 are walked, each at most once, and each entry takes 12 payload bytes.
   KAMVISTA_REQUIRE(r.lines.size() <= 1 + 3 * (head.payloadSize / kEntrySize));
-  for (const std::string& line : r.lines)
-    KAMVISTA_REQUIRE(line.size() <= kLongestFixedText + head.payloadSize);
+  KAMVISTA_REQUIRE(r.walkedIfds.size() <= CExifReader::kMaxIfdWalks);
+  std::vector<std::uint32_t> ifds = r.walkedIfds;
+  std::sort(ifds.begin(), ifds.end());
+  KAMVISTA_REQUIRE(std::adjacent_find(ifds.begin(), ifds.end()) == ifds.end());
+  // Whatever the entries point at, the listing stays small enough to show and copy at once.
+  KAMVISTA_REQUIRE(r.lines.size() <= CExifReader::kMaxLines);
+  std::size_t bytes = 0;
+  for (const std::string& line : r.lines) bytes += line.size();
+  KAMVISTA_REQUIRE(bytes <= CExifReader::kMaxListingBytes);
 
   KAMVISTA_REQUIRE(r.thumbnailLength >= 0);
   KAMVISTA_REQUIRE(static_cast<std::size_t>(r.thumbnailLength) <= CExifReader::kThumbnailCapacity);

@@ -5,7 +5,7 @@
 // picture's (AddressSanitizer's part), and from a copy that ends where an inaccessible page begins into
 // rows between guard bands (libjpeg's part). The checks catch what the sanitizers cannot: a target asked
 // twice or for a size that does not follow from the frame, success without a picture, rows left
-// unwritten or differing between the two decodes, a refusal ignored.
+// unwritten or differing between the two decodes, a refusal ignored, an output limit not kept.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -221,6 +221,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t inp
   Target refusing(0x00, Target::Memory::kRefuse);
   KAMVISTA_REQUIRE(!picture::DecodeJpegMemory(data.get(), size, n, refusing));
   KAMVISTA_REQUIRE(refusing.calls() == 1 && refusing.size() == out);
+
+  // The thumbnail limit keeps a picture over it from the target, and changes nothing below it.
+  Target limited(0x00, Target::Memory::kExact);
+  const bool limitedOk =
+      picture::DecodeJpegMemory(data.get(), size, n, limited, picture::kMaxThumbnailPixels);
+  const bool within =
+      std::uint64_t{static_cast<std::uint32_t>(out.width)} * static_cast<std::uint32_t>(out.height) <=
+      picture::kMaxThumbnailPixels;
+  KAMVISTA_REQUIRE(limited.calls() == (within ? 1 : 0));
+  KAMVISTA_REQUIRE(limitedOk == (within && ok));
 
   if (!ok) return 0;
   KAMVISTA_REQUIRE(zeros.allocated() && ones.allocated());

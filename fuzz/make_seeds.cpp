@@ -191,6 +191,26 @@ int main(int argc, char** argv) {
         Tiff(ByteOrder::kIntel).Ifd0({Short(0x0112, 1), ExifPointer()}).ExifIfd({Short(0x8827, 100)}).Build();
     loop[8 + 2 + 2 * 12] = 8;  // IFD0's next-IFD field: IFD1 is IFD0 again
     add("ifd1_is_ifd0", JpegWithApp1(loop));
+    // Thousands of entries pointing at one long run of bytes, in an IFD0 that both the Exif pointer
+    // and the next-IFD field lead back to: the layout that flooded the listing.
+    std::vector<Entry> flood = {{0x8769, kLong, 1, Entry::Value::kIfd0, {}, 0}};
+    for (std::uint32_t i = 0; i < 3600; ++i)
+      flood.push_back(
+          {static_cast<std::uint16_t>(0xC000 + i), kUndefined, 16384, Entry::Value::kThumbnail, {}, 0});
+    add("flood", JpegWithApp1(Tiff(ByteOrder::kMotorola)
+                                  .Ifd0(flood)
+                                  .NextAfterIfd0(Entry::Value::kIfd0)
+                                  .Thumbnail(Bytes(20000, 'A'))));
+    // Values as cameras lay them out: text and several numbers in the field, padding left as garbage.
+    for (ByteOrder order : {ByteOrder::kIntel, ByteOrder::kMotorola}) {
+      add(order == ByteOrder::kIntel ? "value_layouts_intel" : "value_layouts_motorola",
+          JpegWithApp1(Tiff(order)
+                           .Ifd0({Shorts(0x0102, {8, 8, 8}), Rationals(0x013E, {313, 1000, 329, 1000}),
+                                  Shorts(0x0212, {2, 1}), ExifPointer()})
+                           .ExifIfd({Ascii(0x9291, "60"), Shorts(0x9214, {2015, 1511, 2217, 1330}),
+                                     RawBytes(0xA300, kUndefined, 1, {3, 0xCD, 0xFD, 0xFD}),
+                                     Rational(0x829A, 2, 3), Rational(0x829A, 4, 1)})));
+    }
     add("exif_pointer_outside",
         JpegWithApp1(Tiff(ByteOrder::kIntel).Ifd0({Raw(0x8769, kLong, 1, 60000), Raw(0x8769, kLong, 1, 8)})));
 

@@ -33,6 +33,7 @@ struct Input {
   const std::uint8_t* data;
   std::size_t length;
   std::FILE* file;  // null for memory input
+  std::uint64_t maxPixels;
 };
 
 // CMYK from the library, converted to BGR. Photoshop stores the inks inverted (255 is no ink) and
@@ -81,6 +82,9 @@ bool Run(jpeg_decompress_struct* cinfo, ErrorTrap* trap, const Input* input, int
       break;
     default: return false;  // components of unknown meaning: nothing to show them as
   }
+  // Before the library starts, which for a progressive file means reading the whole scan.
+  jpeg_calc_output_dimensions(cinfo);
+  if (std::uint64_t{cinfo->output_width} * cinfo->output_height > input->maxPixels) return false;
   jpeg_start_decompress(cinfo);
 
   const JDIMENSION width = cinfo->output_width;
@@ -115,17 +119,32 @@ bool Run(jpeg_decompress_struct* cinfo, ErrorTrap* trap, const Input* input, int
   return true;
 }
 
-bool Decode(const Input& input, int n, PixelTarget& target) {
+// As Run: the long jump lands here, and the caller destroys the object.
+bool RunHeader(jpeg_decompress_struct* cinfo, ErrorTrap* trap, std::FILE* file) {
+  if (setjmp(trap->jump)) return false;
+  jpeg_create_decompress(cinfo);
+  jpeg_stdio_src(cinfo, file);
+  return jpeg_read_header(cinfo, TRUE) == JPEG_HEADER_OK;
+}
+
+// The decompression object with its error trap, destroyed on every way out. Zeroed, so that
+// destroying it is safe at whatever point the creation stopped.
+struct Decompressor {
+  Decompressor() {
+    cinfo.err = jpeg_std_error(&trap.mgr);
+    trap.mgr.error_exit = JpegErrorExit;
+  }
+  ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
+  Decompressor(const Decompressor&) = delete;
+  Decompressor& operator=(const Decompressor&) = delete;
+
   ErrorTrap trap;
-  // Zeroed, so that destroying it is safe at whatever point the creation stopped.
   jpeg_decompress_struct cinfo{};
-  cinfo.err = jpeg_std_error(&trap.mgr);
-  trap.mgr.error_exit = JpegErrorExit;
-  struct Destroyer {
-    jpeg_decompress_struct* cinfo;
-    ~Destroyer() { jpeg_destroy_decompress(cinfo); }
-  } destroyer{&cinfo};
-  return Run(&cinfo, &trap, &input, n, &target);
+};
+
+bool Decode(const Input& input, int n, PixelTarget& target) {
+  Decompressor d;
+  return Run(&d.cinfo, &d.trap, &input, n, &target);
 }
 
 }  // namespace
@@ -142,15 +161,22 @@ PixelSize ReducedSize(int width, int height, int n) {
   return {(width + f - 1) / f, (height + f - 1) / f};
 }
 
-bool DecodeJpegMemory(const std::uint8_t* data, std::size_t length, int n, PixelTarget& target) {
-  return Decode({data, length, nullptr}, n, target);
+bool DecodeJpegMemory(const std::uint8_t* data, std::size_t length, int n, PixelTarget& target,
+                      std::uint64_t maxPixels) {
+  return Decode({data, length, nullptr, maxPixels}, n, target);
 }
 
+namespace {
+
+struct Closer {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, Closer>;
+
+}  // namespace
+
 bool DecodeJpegFile(const char* path, int n, PixelTarget& target) {
-  struct Closer {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-  std::unique_ptr<std::FILE, Closer> file(std::fopen(path, "rb"));
+  File file(std::fopen(path, "rb"));
   if (!file) return false;
   // The library's stdio source asks for 4 KiB at a time; a larger stream buffer turns a photo's
   // hundreds of small reads into a few dozen, which on a 3 MB file is most of the gap to decoding
@@ -158,7 +184,15 @@ bool DecodeJpegFile(const char* path, int n, PixelTarget& target) {
   constexpr std::size_t kStreamBuffer = 64 * 1024;
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kStreamBuffer]);
   if (buffer) std::setvbuf(file.get(), buffer.get(), _IOFBF, kStreamBuffer);
-  return Decode({nullptr, 0, file.get()}, n, target);
+  return Decode({nullptr, 0, file.get(), kAnyPixelCount}, n, target);
+}
+
+std::optional<PixelSize> JpegFileFrameSize(const char* path) {
+  const File file(std::fopen(path, "rb"));
+  if (!file) return std::nullopt;
+  Decompressor d;
+  if (!RunHeader(&d.cinfo, &d.trap, file.get())) return std::nullopt;
+  return PixelSize{static_cast<int>(d.cinfo.image_width), static_cast<int>(d.cinfo.image_height)};
 }
 
 }  // namespace picture

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 namespace picture {
 
@@ -38,13 +39,25 @@ class PixelTarget {
   ~PixelTarget() = default;
 };
 
+// No output limit: a whole photo of any size the library and the target can hold.
+constexpr std::uint64_t kAnyPixelCount = ~std::uint64_t{0};
+// Output beyond any EXIF thumbnail: cameras write 160 x 120, a few up to 640 x 480, while a thumbnail
+// of a dozen kilobytes can declare 20000 x 20000 and cost seconds and gigabytes to fill in.
+constexpr std::uint64_t kMaxThumbnailPixels = 2048 * 2048;
+
 // Decode with the library's quick settings (fast integer DCT, plain upsampling) at request n. Grey
 // pictures come out as grey BGR; CMYK and YCCK pictures are converted to BGR. False when the data
-// can't be decoded or the target gives up; the target's memory may then hold part of a picture, and
-// nothing else is left behind. Data that ends early still decodes: the missing part is filled in.
-bool DecodeJpegMemory(const std::uint8_t* data, std::size_t length, int n, PixelTarget& target);
+// can't be decoded, when the output would have more than maxPixels pixels (refused before anything
+// is decoded or allocated) or the target gives up; the target's memory may then hold part of a
+// picture, and nothing else is left behind. Data that ends early still decodes: the missing part is
+// filled in.
+bool DecodeJpegMemory(const std::uint8_t* data, std::size_t length, int n, PixelTarget& target,
+                      std::uint64_t maxPixels = kAnyPixelCount);
 // The same from the file at `path` (code page 932 on Windows), read through the C runtime. False
 // also when the file can't be opened; the file is closed again in every case.
 bool DecodeJpegFile(const char* path, int n, PixelTarget& target);
+// The picture size the frame header of the JPEG file at `path` declares, read without decoding;
+// nothing when the file can't be opened or the library finds no usable header.
+std::optional<PixelSize> JpegFileFrameSize(const char* path);
 
 }  // namespace picture

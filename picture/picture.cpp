@@ -40,7 +40,7 @@ bool CPicture::Decode(DecodeInto decode) {
 bool CPicture::DecodeMemory(const std::uint8_t* data, int length, int scaleDenom) {
   return Decode([&](DibTarget& target) {
     return picture::DecodeJpegMemory(data, length > 0 ? static_cast<std::size_t>(length) : 0, scaleDenom,
-                                     target);
+                                     target, picture::kMaxThumbnailPixels);
   });
 }
 

@@ -17,7 +17,8 @@ class CPicture {
 
   // Decode JPEG bytes (the EXIF thumbnail) at request scaleDenom (1 to 8). The held bitmap is
   // released first; true when a new one took its place. On failure the holder has no bitmap and
-  // width and height still give the last picture's size.
+  // width and height still give the last picture's size. Output larger than any real thumbnail
+  // (picture::kMaxThumbnailPixels) is refused.
   bool DecodeMemory(const std::uint8_t* data, int length, int scaleDenom);
   // The same for a JPEG file; path is in the ANSI code page.
   bool DecodeFile(std::string path, int scaleDenom);

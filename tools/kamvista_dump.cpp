@@ -39,6 +39,7 @@ const char* Why(ExifReadFailure failure) {
     case ExifReadFailure::kTooShort: return "shorter than 12 bytes";
     case ExifReadFailure::kNotExif: return "does not begin with an EXIF APP1 segment";
     case ExifReadFailure::kSegmentLength: return "the EXIF segment's length is too small to hold any data";
+    case ExifReadFailure::kOutOfMemory: return "not enough memory to list it";
     case ExifReadFailure::kNone: break;
   }
   return "unknown failure";
@@ -89,7 +90,9 @@ class Dumper {
       if (!IsPhotoName(ViewerFormPath(name))) continue;
       std::string path = folder;
       if (path.empty() || path.back() != PathSeparator()) path += PathSeparator();
-      ok = DumpPhoto(path + name) && ok;
+      path += name;
+      if (IsDirectory(path)) continue;  // as the viewer's scan: a sub-folder is no photo
+      ok = DumpPhoto(path) && ok;
     }
     return ok;
   }

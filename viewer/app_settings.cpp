@@ -47,7 +47,8 @@ void CAppSettings::ScanFolder(std::string folder, std::vector<std::string>& out)
   out.clear();
   do {
     const std::string name = entry.cFileName;
-    if (name == "." || name == "..") continue;
+    // A sub-folder named like a photo is no photo (and "." and ".." are folders too).
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
     if (IsPhotoName(name)) out.push_back(folder + "\\" + name);
   } while (FindNextFileA(search.get(), &entry));
 }

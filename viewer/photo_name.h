@@ -4,10 +4,10 @@
 
 #include <string_view>
 
-// The folder scan takes an entry whose name holds "jpg", "JPG", "gif", "GIF", "mpg" or "MPG" with
+// The folder scan takes a file whose name holds "jpg", "JPG", "gif", "GIF", "mpg" or "MPG" with
 // exactly that case, anywhere, starting on a character boundary.
 bool IsPhotoName(std::string_view name);
 
-// A single dropped path is one photo when its upper-cased form holds "JPG" (folder names included);
-// otherwise it is taken as a folder to scan.
+// A single dropped path that is not an existing folder is one photo when its upper-cased form holds
+// "JPG"; otherwise it is taken as a folder to scan.
 bool IsSinglePhotoPath(std::string_view path);

@@ -9,6 +9,7 @@
 #include "framework/app.h"
 #include "picframe/pic_frame.h"
 #include "picture/fit_draw.h"
+#include "picture/jpeg_decode.h"
 #include "res/resource.h"
 #include "text/cp932.h"
 #include "viewer/app_settings.h"
@@ -209,11 +210,17 @@ int CViewerDlg::LoadPictureReduction(int imageWidth, int clientWidth) {
   return scale >= 8 ? 8 : scale;
 }
 
+// Each photo by its own width: the one its EXIF block states, else the one its frame declares (a
+// photo saved by an editor often states none).
 void CViewerDlg::PostLoadPicture(HWND frameWindow) const {
   RECT client = {};
   GetClientRect(frameWindow, &client);
+  int width = m_reader.m_imageWidth;
+  if (width <= 0 && m_current >= 0 && m_current < static_cast<int>(m_files.size())) {
+    if (const auto frame = picture::JpegFileFrameSize(m_files[m_current].c_str())) width = frame->width;
+  }
   PostMessageA(frameWindow, WM_LOADPICTURE, static_cast<WPARAM>(m_current),
-               LoadPictureReduction(m_reader.m_imageWidth, client.right - client.left));
+               LoadPictureReduction(width, client.right - client.left));
 }
 
 namespace {
@@ -379,9 +386,13 @@ void CViewerDlg::OnPathChunk(std::int32_t slot, std::uint32_t bytes) {
   }
 }
 
+// A folder is scanned whatever its name holds ("旅行.jpg", "D:\写真\jpg\2024"); only a file, or a
+// name with nothing behind it, is taken as a photo by its name.
 void CViewerDlg::TakeSinglePath(const std::string& path) {
   m_path = cp932::UpperCase(path);
-  if (IsSinglePhotoPath(m_path)) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  if (!folder && IsSinglePhotoPath(m_path)) {
     m_files.push_back(path);
     m_current = 0;
     ShowCurrent();

@@ -48,8 +48,9 @@ class CViewerDlg : public Dialog {
   void PostLoadPicture(HWND frameWindow) const;
   // The reduction (1 to 8) for a photo imageWidth pixels wide in a window clientWidth wide.
   static int LoadPictureReduction(int imageWidth, int clientWidth);
-  // One path from a drop of one name or a WM_PATHCHUNK commit: a photo when its upper-cased form
-  // holds "JPG", else a folder whose photo files become the list. m_files must be empty.
+  // One path from a drop of one name or a WM_PATHCHUNK commit: an existing folder's photo files
+  // become the list; any other path whose upper-cased form holds "JPG" is one photo, and the rest
+  // are tried as folders. m_files must be empty.
   void TakeSinglePath(const std::string& path);
 
   // Intake's upper-cased copy of a dropped path; the display cycle's current path.

@@ -170,13 +170,21 @@ TEST_F(DumpTool, MessagesAndExitStatus) {
        "kamvista-dump: " + dir + "/missing.jpg: No such file or directory\n", ""},
       {"unreadable", [&] { ::chmod(Write("locked.jpg", photo).c_str(), 0); }, "--raw " + dir + "/locked.jpg",
        asUser, 1, "kamvista-dump: " + dir + "/locked.jpg: Permission denied\n", ""},
+      // As in the viewer's folder scan, a sub-folder is no photo, whatever its name.
       {"directory in a folder",
        [&] {
          fs::create_directories(dir_ / "album/b.jpg");
          fixture::WriteFile((dir_ / "album/a.jpg").string(), photo);
        },
-       "--raw " + dir + "/album", "", 1, "kamvista-dump: " + dir + "/album/b.jpg: Is a directory\n",
+       "--raw " + dir + "/album", "", 0, "",
        std::regex_replace(photoLines, std::regex("whole\\.jpg"), "a.jpg")},
+      {"unreadable folder",
+       [&] {
+         fs::create_directories(dir_ / "album");
+         fixture::WriteFile((dir_ / "album/a.jpg").string(), photo);
+         ::chmod((dir_ / "album").c_str(), 0);
+       },
+       "--raw " + dir + "/album", asUser, 1, "kamvista-dump: " + dir + "/album: Permission denied\n", ""},
       {"FIFO", [&] { mkfifoAt("pipe.jpg"); }, "--raw " + dir + "/pipe.jpg", "", 1,
        "kamvista-dump: " + dir + "/pipe.jpg: not a regular file (FIFO)\n", ""},
       {"FIFO in a folder",
@@ -211,6 +219,7 @@ TEST_F(DumpTool, MessagesAndExitStatus) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (fs::exists(dir_ / "album")) fs::permissions(dir_ / "album", fs::perms::owner_all);
     fs::remove_all(dir_ / "album");
     c.make();
     const ToolRun run = Dump(c.arguments, c.wrapper);

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "exif/tag_catalogue.h"
 #include "tests/native/exif_test_util.h"
 
 namespace {
@@ -44,6 +46,15 @@ const char kMakeLabel[] = "画像機器メーカー名：       ";
 std::size_t Find(const Bytes& haystack, const std::string& needle) {
   auto it = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end());
   return it == haystack.end() ? std::string::npos : static_cast<std::size_t>(it - haystack.begin());
+}
+
+// An IFD0 of this one entry lists it as its label, two TABs and `value`.
+void ExpectPlainValue(ByteOrder order, const Entry& entry, const std::string& value) {
+  const auto lines = Lines(Tiff(order).Ifd0({entry}));
+  std::string label;
+  LookUpLabel(entry.tag, label);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], label + "\t\t" + value);
 }
 
 class ReaderInBothOrders : public ::testing::TestWithParam<ByteOrder> {
@@ -118,15 +129,9 @@ TEST(Reader, BigEndianGivesTheSameLinesAsLittleEndian) {
   ASSERT_TRUE(ReadJpeg(intel, fixture::JpegWithApp1(build(ByteOrder::kIntel))));
   ASSERT_TRUE(ReadJpeg(motorola, fixture::JpegWithApp1(build(ByteOrder::kMotorola))));
   EXPECT_EQ(intel.m_lines.size(), 22u);
-  // YCbCrSubSampling 1, 0 reads as one 32-bit number: 1 little-endian, 65536 big-endian.
-  const auto sampling = std::find_if(intel.m_lines.begin(), intel.m_lines.end(), [](const std::string& l) {
-    return l.rfind("YCC(Cの間引き率)", 0) == 0;
-  });
-  ASSERT_NE(sampling, intel.m_lines.end());
-  EXPECT_EQ(sampling->substr(sampling->size() - 3), "\t\t1");
-  const auto index = sampling - intel.m_lines.begin();
-  EXPECT_EQ(motorola.m_lines[index].substr(motorola.m_lines[index].size() - 7), "\t\t65536");
-  motorola.m_lines[index] = intel.m_lines[index];
+  // Two SHORTs are two values in either order, not one 32-bit number.
+  EXPECT_NE(std::find(intel.m_lines.begin(), intel.m_lines.end(), "YCC(Cの間引き率)：         \t\t1 0"),
+            intel.m_lines.end());
   EXPECT_EQ(intel.m_lines, motorola.m_lines);
   EXPECT_EQ(intel.m_imageWidth, 2048);
   EXPECT_EQ(motorola.m_imageWidth, 2048);
@@ -169,7 +174,7 @@ TEST(Reader, HeadMustBeSoiThenExifApp1) {
     EXPECT_FALSE(ReadJpeg(reader, c.bytes));
     EXPECT_TRUE(reader.m_lines.empty());
     EXPECT_EQ(reader.m_thumbnailLength, 0);
-    EXPECT_EQ(reader.m_imageWidth, 3072) << "the width survives a failed read";
+    EXPECT_EQ(reader.m_imageWidth, 0) << "no width is borrowed from the photo before";
     EXPECT_EQ(reader.m_failure, c.failure);
   }
 }
@@ -243,43 +248,112 @@ TEST(Reader, EntryLimitsDropOneEntryAndTheWalkGoesOn) {
   EXPECT_EQ(lines[4].find("ユーザーコメント：         \t\t"), 0u);
 }
 
-TEST(Reader, ShortWithTwoValuesReadsAsOneLong) {
-  EXPECT_EQ(Lines(Tiff().Ifd0({fixture::Shorts(kTagYCbCrSubSampling, {2, 1})})).size(), 1u);  // N = 65538
-  EXPECT_EQ(Lines(Tiff().Ifd0({fixture::Shorts(kTagYCbCrSubSampling, {1, 0})})).at(1),
-            "YCC(Cの間引き率)：         \t\t1");
-}
-
-TEST(Reader, AsciiSmallnessFollowsTheDoubledUnit) {
-  // Count 2: small, its bytes read as a number. Count 3: large, its field taken as an offset.
-  EXPECT_EQ(Lines(Tiff().Ifd0({fixture::Ascii(kTagMake, "A")})).at(1), std::string(kMakeLabel) + "\t\t65");
-
-  const auto withText = [](std::uint32_t field) {
-    return Tiff().Ifd0({fixture::Raw(kTagMake, fixture::kAscii, 3, field),
-                        fixture::Ascii(kTagImageDescription, "TEXT AT AN OFFSET")});
+TEST_P(ReaderInBothOrders, NumberEntriesWithSeveralValuesListThem) {
+  struct Case {
+    const char* name;
+    Entry entry;
+    std::string value;  // after the label and its two TABs
   };
-  const std::size_t at = Find(withText(0).Build(), "TEXT AT");
-  ASSERT_NE(at, std::string::npos);
-  EXPECT_EQ(Lines(withText(static_cast<std::uint32_t>(at))).at(1),
-            std::string(kMakeLabel) + "\t\tTEXT AT AN OFFSET");
-  EXPECT_EQ(Lines(withText(static_cast<std::uint32_t>(at + 5))).at(1),
-            std::string(kMakeLabel) + "\t\tAT AN OFFSET");
+  const Case cases[] = {
+      {"YCbCrSubSampling, two SHORTs in the field", fixture::Shorts(kTagYCbCrSubSampling, {2, 1}), "2 1"},
+      {"BitsPerSample, three SHORTs", fixture::Shorts(0x0102, {8, 8, 8}), "8 8 8"},
+      {"SubjectArea, four SHORTs", fixture::Shorts(0x9214, {2015, 1511, 2217, 1330}), "2015 1511 2217 1330"},
+      {"WhitePoint, two RATIONALs", fixture::Rationals(kTagWhitePoint, {313, 1000, 329, 1000}), "0.31 0.33"},
+      {"RATIONALs with zero parts", fixture::Rationals(0x013F, {0, 1, 5, 0, 1, 4}), "0.0 0.0 0.25"},
+      {"two LONGs",
+       Entry{0x0111, fixture::kLong, 2, Entry::Value::kData, {1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
+       "1 4294967295"},
+      {"six SSHORTs",
+       Entry{0x9999,
+             fixture::kSShort,
+             6,
+             Entry::Value::kData,
+             {0xFF, 0xFF, 0x41, 0x41, 0, 0x80, 1, 0, 0, 0, 0xFF, 0x7F}},
+       "-1 16705 -32768 1 0 32767"},
+      {"two SSHORTs in the field",
+       Entry{0x9999, fixture::kSShort, 2, Entry::Value::kData, {0xFE, 0xFF, 3, 0}}, "-2 3"},
+      {"two SLONGs",
+       Entry{0x9999, fixture::kSLong, 2, Entry::Value::kData, {0xFF, 0xFF, 0xFF, 0xFF, 7, 0, 0, 0}}, "-1 7"},
+      {"two SRATIONALs",
+       Entry{0x9999,
+             fixture::kSRational,
+             2,
+             Entry::Value::kData,
+             {0xFF, 0xFF, 0xFF, 0xFF, 3, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0}},
+       "-0.33 1.50"},
+      {"no values at all", fixture::Raw(kTagOrientation, fixture::kShort, 0, 0xFFFFFFFF), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectPlainValue(order(), c.entry, c.value);
+  }
+  // Values that are not all inside the data drop the entry, as any read past the end does.
+  EXPECT_EQ(Lines(Tiff(order()).Ifd0({fixture::Raw(0x0102, fixture::kShort, 3, 60000)})).size(), 1u);
 }
 
-TEST_P(ReaderInBothOrders, LargeEntriesShowTheirBytesAsText) {
+TEST_P(ReaderInBothOrders, OnlyTheBytesACountCoversAreItsValue) {
+  // Cameras leave garbage in the unused bytes of the field: a Minolta writes FileSource as 03 CD FD FD.
+  const std::uint8_t six[2] = {order() == ByteOrder::kIntel ? std::uint8_t{6} : std::uint8_t{0},
+                               order() == ByteOrder::kIntel ? std::uint8_t{0} : std::uint8_t{6}};
   const auto lines = Lines(Tiff(order()).Ifd0({
-      fixture::Undefined(kTagUserComment, {'A', 'S', 'C', 'I', 'I', 0, 0, 0, 'h', 'i'}),
-      fixture::Rationals(kTagWhitePoint, {313, 1000, 329, 1000}),
-      fixture::Shorts(0x0102, {8, 8, 8}),
-      fixture::Entry{0x9999, fixture::kSShort, 6, Entry::Value::kData, Bytes(12, 0x41)},
+      fixture::RawBytes(0xA300, fixture::kUndefined, 1, {3, 0xCD, 0xFD, 0xFD}),
+      fixture::RawBytes(0xA301, fixture::kUndefined, 1, {1, 0xCD, 0xFD, 0xFD}),
+      fixture::RawBytes(kTagExifVersion, fixture::kUndefined, 2, {'0', '2', 0xFD, 0xFD}),
+      fixture::RawBytes(0x9999, fixture::kByte, 0, {0xFD, 0xFD, 0xFD, 0xFD}),
+      fixture::RawBytes(kTagOrientation, fixture::kShort, 1, {six[0], six[1], 0xFD, 0xFD}),
   }));
-  ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[1], "ユーザーコメント：         \t\tASCII");
-  // 313 is 00 00 01 39: little-endian the text is "9\x01", big-endian it ends at once.
-  EXPECT_EQ(lines[2],
-            std::string("参照白色点の色度座標値：   \t\t") + (order() == ByteOrder::kIntel ? "9\x01" : ""));
-  EXPECT_EQ(lines[3],
-            std::string("画像のビット深度：         \t\t") + (order() == ByteOrder::kIntel ? "\x08" : ""));
-  EXPECT_EQ(lines[4], "\t");  // a large SSHORT shows nothing
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[1], "ファイルソース：           \t0x03 \tデジタルカメラ");
+  EXPECT_EQ(lines[2], "シーンタイプ：             \t0x01 \t直接撮影された画像");
+  EXPECT_EQ(lines[3], "Exif バージョン：          \t\t02");
+  EXPECT_EQ(lines[4], "\t\t0");
+  EXPECT_EQ(lines[5], std::string(kOrientationLabel) + "\t\t6");
+}
+
+TEST_P(ReaderInBothOrders, AsciiTextIsReadWhereItLies) {
+  // Four bytes or fewer sit in the value field; longer text at the offset the field holds.
+  struct Case {
+    const char* name;
+    Entry entry;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"SubSecTime, 3 bytes", fixture::Ascii(0x9291, "60"), "60"},
+      {"SubSecTime, 4 bytes", fixture::Ascii(0x9291, "813"), "813"},
+      {"count 2", fixture::Ascii(kTagMake, "A"), "A"},
+      {"count 1", fixture::Ascii(kTagMake, ""), ""},
+      {"no terminating zero", fixture::RawBytes(kTagMake, fixture::kAscii, 4, {'N', 'I', 'K', 'O'}), "NIKO"},
+      {"count 2 of 4 bytes", fixture::RawBytes(kTagMake, fixture::kAscii, 2, {'N', 'I', 'K', 'O'}), "NI"},
+      {"at an offset", fixture::Ascii(kTagMake, "NIKON CORPORATION"), "NIKON CORPORATION"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectPlainValue(order(), c.entry, c.text);
+  }
+}
+
+TEST(Reader, LargeEntriesShowTheirTextUpToTheirLastByte) {
+  // Make points at text that runs on without a zero byte: the line ends with the entry's count.
+  const auto withText = [](std::uint16_t type, std::uint32_t count, std::uint32_t field) {
+    return Tiff().Ifd0({fixture::Raw(kTagMake, type, count, field),
+                        fixture::Ascii(kTagImageDescription, "TEXT AT AN OFFSET AND MORE BESIDES")});
+  };
+  const std::size_t at = Find(withText(fixture::kAscii, 7, 0).Build(), "TEXT AT");
+  ASSERT_NE(at, std::string::npos);
+  const auto offset = static_cast<std::uint32_t>(at);
+  EXPECT_EQ(Lines(withText(fixture::kAscii, 7, offset)).at(1), std::string(kMakeLabel) + "\t\tTEXT AT");
+  EXPECT_EQ(Lines(withText(fixture::kAscii, 12, offset + 5)).at(1),
+            std::string(kMakeLabel) + "\t\tAT AN OFFSET");
+  EXPECT_EQ(Lines(withText(fixture::kUndefined, 9, offset)).at(1), std::string(kMakeLabel) + "\t\tTEXT AT A");
+  // A count beyond the text still ends at its zero byte.
+  EXPECT_EQ(Lines(withText(fixture::kAscii, 400, offset)).at(1),
+            std::string(kMakeLabel) + "\t\tTEXT AT AN OFFSET AND MORE BESIDES");
+
+  // A comment in the usual form: its character-code prefix, then zero bytes.
+  EXPECT_EQ(
+      Lines(Tiff().Ifd0({fixture::Undefined(kTagUserComment, {'A', 'S', 'C', 'I', 'I', 0, 0, 0, 'h', 'i'})}))
+          .at(1),
+      "ユーザーコメント：         \t\tASCII");
 }
 
 TEST(Reader, ReadsStayInsideThePayload) {
@@ -335,28 +409,107 @@ TEST(Reader, FileShorterThanItsSegmentIsReadAsFarAsItGoes) {
   EXPECT_FALSE(reader.m_segmentTruncated) << "a failed read reports no cut segment";
 }
 
-TEST(Reader, ExifPointerLoopsEnd) {
-  // An Exif IFD that points at itself, and one that points back at IFD0.
-  auto self = Lines(Tiff()
-                        .Ifd0({fixture::ExifPointer()})
-                        .ExifIfd({fixture::Short(kTagOrientation, 1), fixture::ExifPointer()}));
-  EXPECT_EQ(self.size(), 4u);
+// Each IFD is walked once per read, whatever leads to it again.
+TEST_P(ReaderInBothOrders, EveryIfdIsWalkedOnce) {
+  const auto walked = [](const Tiff& tiff) {
+    CExifReader reader;
+    ReadJpeg(reader, fixture::JpegWithApp1(tiff));
+    return std::make_pair(reader.m_lines.size(),
+                          std::vector<std::uint32_t>(reader.WalkedIfdsBegin(), reader.WalkedIfdsEnd()));
+  };
   Entry toIfd0 = fixture::ExifPointer();
   toIfd0.value = Entry::Value::kIfd0;
-  auto back = Lines(Tiff().Ifd0({fixture::Short(kTagOrientation, 2), toIfd0}));
-  // IFD0 once as itself and once as the Exif IFD, then the walk stops.
-  EXPECT_EQ(back.size(), 5u);
-  auto fromIfd1 = Lines(Tiff()
-                            .Ifd0({fixture::ExifPointer()})
-                            .ExifIfd({fixture::Short(kTagOrientation, 3)})
-                            .Ifd1({fixture::ExifPointer()}));
-  EXPECT_EQ(fromIfd1.size(), 4u);
+  Entry toIfd1 = fixture::ExifPointer();
+  toIfd1.value = Entry::Value::kIfd1;
+  struct Case {
+    const char* name;
+    Tiff tiff;
+    std::size_t lines;
+    std::size_t ifds;
+  };
+  const Case cases[] = {
+      {"Exif IFD pointing at itself",
+       Tiff(order())
+           .Ifd0({fixture::ExifPointer()})
+           .ExifIfd({fixture::Short(kTagOrientation, 1), fixture::ExifPointer()}),
+       4, 2},
+      {"Exif pointer back to IFD0", Tiff(order()).Ifd0({fixture::Short(kTagOrientation, 2), toIfd0}), 3, 1},
+      {"next IFD back to IFD0",
+       Tiff(order()).Ifd0({fixture::Short(kTagOrientation, 2)}).NextAfterIfd0(Entry::Value::kIfd0), 2, 1},
+      {"next IFD is the Exif IFD",
+       Tiff(order())
+           .Ifd0({fixture::ExifPointer()})
+           .ExifIfd({fixture::Short(kTagOrientation, 3)})
+           .NextAfterIfd0(Entry::Value::kExifIfd),
+       3, 2},
+      {"Exif pointer to IFD1", Tiff(order()).Ifd0({toIfd1}).Ifd1({fixture::Short(0x0103, 6)}), 3, 2},
+      {"pointer in IFD1 to the Exif IFD",
+       Tiff(order())
+           .Ifd0({fixture::ExifPointer()})
+           .ExifIfd({fixture::Short(kTagOrientation, 3)})
+           .Ifd1({fixture::ExifPointer()}),
+       4, 3},
+      {"both back to IFD0",
+       Tiff(order()).Ifd0({fixture::Short(kTagOrientation, 2), toIfd0}).NextAfterIfd0(Entry::Value::kIfd0), 3,
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto [lines, ifds] = walked(c.tiff);
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(ifds.size(), c.ifds);
+    EXPECT_EQ(std::set<std::uint32_t>(ifds.begin(), ifds.end()).size(), ifds.size());
+  }
 }
 
 TEST(Reader, ManyPointersWalkTheExifIfdOnce) {
   std::vector<Entry> pointers(200, fixture::ExifPointer());
   std::vector<Entry> exif(300, fixture::Short(kTagOrientation, 1));
   EXPECT_EQ(Lines(Tiff().Ifd0(pointers).ExifIfd(exif)).size(), 1u + 200 + 300);
+}
+
+// Thousands of entries pointing at one long run of bytes, in an IFD0 that the Exif pointer and the
+// next-IFD field both lead back to: without a bound one read lists hundreds of megabytes.
+TEST_P(ReaderInBothOrders, ListingHasABound) {
+  Entry toIfd0 = fixture::ExifPointer();
+  toIfd0.value = Entry::Value::kIfd0;
+  std::vector<Entry> entries = {toIfd0};
+  for (std::uint16_t i = 0; i < 3600; ++i) {
+    entries.push_back(Entry{
+        static_cast<std::uint16_t>(0xC000 + i), fixture::kUndefined, 16384, Entry::Value::kThumbnail, {}});
+  }
+  const Bytes jpeg = fixture::JpegWithApp1(
+      Tiff(order()).Ifd0(entries).NextAfterIfd0(Entry::Value::kIfd0).Thumbnail(Bytes(20000, 'A')));
+  CExifReader reader;
+  ASSERT_TRUE(ReadJpeg(reader, jpeg));
+  std::size_t bytes = 0;
+  for (const std::string& line : reader.m_lines) bytes += line.size();
+  EXPECT_LE(reader.m_lines.size(), CExifReader::kMaxLines);
+  EXPECT_LE(bytes, CExifReader::kMaxListingBytes);
+  EXPECT_GT(bytes, CExifReader::kMaxListingBytes - 16384 - 64) << "filled up to the last line that fits";
+  EXPECT_EQ(reader.WalkedIfdsEnd() - reader.WalkedIfdsBegin(), 1);
+
+  // Short lines stop at the line limit instead, and every line before it is there in order.
+  std::vector<Entry> many;
+  for (std::uint16_t i = 0; i < 2000; ++i)
+    many.push_back(fixture::Short(static_cast<std::uint16_t>(0xC000 + i), i));
+  ASSERT_TRUE(ReadJpeg(reader, fixture::JpegWithApp1(Tiff(order()).Ifd0(many))));
+  ASSERT_EQ(reader.m_lines.size(), CExifReader::kMaxLines);
+  EXPECT_EQ(reader.m_lines.back(), "\t\t" + std::to_string(CExifReader::kMaxLines - 2));
+}
+
+// Far more than any camera writes in its three IFDs, yet nothing is cut.
+TEST(Reader, BusyPhotoIsListedWhole) {
+  std::vector<Entry> ifd0, exif;
+  for (std::uint16_t i = 0; i < 150; ++i) {
+    ifd0.push_back(fixture::Ascii(static_cast<std::uint16_t>(0xC000 + i), std::string(200, 'a' + i % 26)));
+    exif.push_back(
+        fixture::Shorts(static_cast<std::uint16_t>(0xD000 + i), std::vector<std::uint16_t>(20, i)));
+  }
+  ifd0.push_back(fixture::ExifPointer());
+  const auto lines =
+      Lines(Tiff().Ifd0(ifd0).ExifIfd(exif).Ifd1(std::vector<Entry>(100, fixture::Short(0x0103, 6))));
+  EXPECT_EQ(lines.size(), 1u + 151 + 150 + 100);
 }
 
 TEST(Reader, NextIfdOffsetZeroMeansNoIfd1) {
@@ -424,9 +577,9 @@ TEST(Reader, StateAcrossReads) {
                                         .Thumbnail(fixture::FakeJpeg(64)))));
   EXPECT_EQ(reader.m_imageWidth, 3072);
   EXPECT_EQ(reader.m_thumbnailLength, 64);
-  // A file without a width keeps the last one; the thumbnail and the lines are replaced.
+  // Everything is replaced, the width too: a photo without one must not be taken to be 3072 wide.
   ASSERT_TRUE(ReadJpeg(reader, fixture::JpegWithApp1(Tiff().Ifd0({fixture::Short(kTagOrientation, 1)}))));
-  EXPECT_EQ(reader.m_imageWidth, 3072);
+  EXPECT_EQ(reader.m_imageWidth, 0);
   EXPECT_EQ(reader.m_thumbnailLength, 0);
   EXPECT_EQ(reader.m_lines.size(), 2u);
   // The last width entry wins, PixelXDimension included.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixture/camera_exif.h"
 #include "tests/fixture/jpeg_writer.h"
 
 namespace {
@@ -197,11 +198,7 @@ TEST(JpegDecode, HugeDeclaredProgressiveFrameIsRefused) {
   JpegPicture p = Quadrants(64, 48);
   p.progressive = true;
   Bytes jpeg = fixture::EncodeJpeg(p);
-  const Bytes sof2 = {0xFF, 0xC2};
-  const auto frame = std::search(jpeg.begin(), jpeg.end(), sof2.begin(), sof2.end());
-  ASSERT_NE(frame, jpeg.end());
-  // Marker, length (2), precision (1), then height and width, big-endian: 30000 x 30000.
-  frame[5] = 0x75, frame[6] = 0x30, frame[7] = 0x75, frame[8] = 0x30;
+  fixture::DeclareFrameSize(jpeg, 30000, 30000);
   BufferTarget target;
   EXPECT_FALSE(DecodeJpegMemory(jpeg.data(), jpeg.size(), 8, target));
 
@@ -212,6 +209,38 @@ TEST(JpegDecode, HugeDeclaredProgressiveFrameIsRefused) {
   jpeg = fixture::EncodeJpeg(p);
   EXPECT_TRUE(DecodeJpegMemory(jpeg.data(), jpeg.size(), 8, target));
   EXPECT_EQ(target.width, 300);
+}
+
+// A thumbnail of a few kilobytes that declares 20000 x 20000 would take seconds and gigabytes to fill
+// in: it is refused before the target is asked for memory. Real thumbnails, and whole photos without
+// a limit, are not touched by it.
+TEST(JpegDecode, OutputBeyondTheLimitIsRefusedBeforeDecoding) {
+  const Bytes small = fixture::EncodeJpeg(Quadrants(64, 48));
+  struct Case {
+    const char* name;
+    int width, height, n;
+    bool decodes;
+  };
+  const Case cases[] = {
+      {"VGA thumbnail", 640, 480, 1, true},          {"at the limit", 2048, 2048, 1, true},
+      {"one column over", 2049, 2048, 1, false},     {"20000 x 20000", 20000, 20000, 1, false},
+      {"reduced to the limit", 4096, 4096, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes jpeg = small;
+    fixture::DeclareFrameSize(jpeg, c.width, c.height);
+    BufferTarget target;
+    EXPECT_EQ(DecodeJpegMemory(jpeg.data(), jpeg.size(), c.n, target, picture::kMaxThumbnailPixels),
+              c.decodes);
+    EXPECT_EQ(target.calls, c.decodes ? 1 : 0);
+  }
+  // The same data, declared 3000 x 3000, decodes without a limit.
+  Bytes jpeg = small;
+  fixture::DeclareFrameSize(jpeg, 3000, 3000);
+  BufferTarget target;
+  EXPECT_TRUE(DecodeJpegMemory(jpeg.data(), jpeg.size(), 1, target));
+  EXPECT_EQ(target.width, 3000);
 }
 
 TEST(JpegDecode, TargetThatGivesUpEndsTheDecode) {
@@ -248,6 +277,50 @@ TEST(JpegDecode, FromFile) {
   BufferTarget target;
   EXPECT_FALSE(DecodeJpegFile(path.c_str(), 1, target)) << "no such file";
   EXPECT_EQ(target.calls, 0);
+}
+
+// The enlarged window decodes whole photos with no output limit: a 100-megapixel frame (11648 x 8736,
+// as the largest cameras write) at the reduction a window asks for.
+TEST(JpegDecode, HundredMegapixelPhotoDecodesFromAFile) {
+  const std::string path = ::testing::TempDir() + "kamvista_100mp_test.jpg";
+  Bytes jpeg = fixture::EncodeJpeg(Quadrants(64, 48));
+  fixture::DeclareFrameSize(jpeg, 11648, 8736);
+  fixture::WriteFile(path, jpeg);
+  BufferTarget target;
+  EXPECT_TRUE(DecodeJpegFile(path.c_str(), 8, target));
+  EXPECT_EQ(target.width, 1456);
+  EXPECT_EQ(target.height, 1092);
+  std::remove(path.c_str());
+}
+
+// The width the enlarged window's reduction needs for a photo whose EXIF block states none.
+TEST(JpegDecode, FrameSizeFromTheFileHeader) {
+  const std::string path = ::testing::TempDir() + "kamvista_frame_size_test.jpg";
+  fixture::CameraShot shot;
+  shot.width = 0;
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    int width, height;  // 0: no size
+  };
+  const Case cases[] = {
+      {"plain JPEG", fixture::EncodeJpeg(Quadrants(40, 30)), 40, 30},
+      {"behind an EXIF block", fixture::CameraPhotoFile(shot, fixture::Solid(5200, 16, 1, 2, 3)), 5200, 16},
+      {"not a JPEG", Bytes(100, 0x42), 0, 0},
+      {"empty", {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture::WriteFile(path, c.bytes);
+    const auto size = picture::JpegFileFrameSize(path.c_str());
+    ASSERT_EQ(size.has_value(), c.width != 0);
+    if (size) {
+      EXPECT_EQ(size->width, c.width);
+      EXPECT_EQ(size->height, c.height);
+    }
+  }
+  std::remove(path.c_str());
+  EXPECT_FALSE(picture::JpegFileFrameSize(path.c_str()));
 }
 
 }  // namespace

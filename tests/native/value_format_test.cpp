@@ -56,9 +56,18 @@ TEST_P(ValueFormat, Fractions) {
         {
             {"ExposureTime 1/60", Rational(0x829A, 1, 60), "\t1/60 sec"},
             {"ExposureTime 10/1250", Rational(0x829A, 10, 1250), "\t1/125 sec"},
-            {"ExposureTime 2/3", Rational(0x829A, 2, 3), "\t1/1 sec"},
-            {"ExposureTime 2/1", Rational(0x829A, 2, 1), "\t1/0 sec"},
+            {"ExposureTime 51/100000", Rational(0x829A, 51, 100000), "\t1/1960 sec"},
+            {"ExposureTime 1/1", Rational(0x829A, 1, 1), "\t1 sec"},
+            {"ExposureTime 2/1", Rational(0x829A, 2, 1), "\t2 sec"},
+            {"ExposureTime 4/1", Rational(0x829A, 4, 1), "\t4 sec"},
+            {"ExposureTime 13/10", Rational(0x829A, 13, 10), "\t1.3 sec"},
+            {"ExposureTime 30/1", Rational(0x829A, 30, 1), "\t30 sec"},
+            {"ExposureTime 2/3: 1/1 would be half again too long", Rational(0x829A, 2, 3), "\t0.7 sec"},
+            {"ExposureTime 3/10: 1/3 is over a tenth off", Rational(0x829A, 3, 10), "\t0.3 sec"},
+            {"ExposureTime 10/95: 1/9 is within a tenth", Rational(0x829A, 10, 95), "\t1/9 sec"},
             {"ExposureTime 0/1", Rational(0x829A, 0, 1), "\t0.0 sec"},
+            {"ExposureTime 1/0", Rational(0x829A, 1, 0), "\t0.0 sec"},
+            {"ExposureTime -3/1", SRational(0x829A, -3, 1), "\t-3 sec"},
             {"ExposureTime huge unsigned", Rational(0x829A, 1, 3000000000u), "\t1/3000000000 sec"},
             {"ExposureTime -2^31 / -1", SRational(0x829A, -1, INT32_MIN), "\t1/2147483648 sec"},
             {"FNumber 28/10", Rational(0x829D, 28, 10), "\t2.80"},
@@ -144,25 +153,27 @@ TEST_P(ValueFormat, Tables) {
 }
 
 TEST_P(ValueFormat, VersionsComponentsAndNumbers) {
-  Check(GetParam(),
-        {
-            {"ExifVersion 0220", Undefined(0x9000, {'0', '2', '2', '0'}), "\t0220"},
-            {"FlashpixVersion 0100", Undefined(0xA000, {'0', '1', '0', '0'}), "\t0100"},
-            {"version 02", Undefined(0x9000, {'0', '2', 0, 0}), "\t02"},
-            {"version with a zero first", Undefined(0x9000, {0, '2', '2', '0'}), "\t"},
-            {"Components YCbCr", Undefined(0x9101, {1, 2, 3, 0}), "0x01020300　:　YCbCr"},
-            {"Components RGB", Undefined(0x9101, {4, 5, 6, 0}), "0x04050600　:　RGB"},
-            {"Components 00 00 00 04", Undefined(0x9101, {0, 0, 0, 4}), "0x04 \tR"},
-            {"Components 00 00 00 00", Undefined(0x9101, {0, 0, 0, 0}), "0x00 \tなし"},
-            {"Components 00 00 00 07", Undefined(0x9101, {0, 0, 0, 7}), "\t"},
-            {"Components 01 02 03 04", Undefined(0x9101, {1, 2, 3, 4}), "\t"},
-            {"unknown tag, bytes FF FF FF FF", Undefined(0x9999, {0xFF, 0xFF, 0xFF, 0xFF}), "\t-1"},
-            {"Orientation 6", Short(0x0112, 6), "\t6"},
-            {"ISO 400", Short(0x8827, 400), "\t400"},
-            {"SSHORT is read unsigned", Entry{0x9999, fixture::kSShort, 1, Entry::Value::kData, {0xFF, 0xFF}},
-             "\t65535"},
-            {"LONG 65536", Long(0x0101, 65536), "\t65536"},
-        });
+  Check(
+      GetParam(),
+      {
+          {"ExifVersion 0220", Undefined(0x9000, {'0', '2', '2', '0'}), "\t0220"},
+          {"FlashpixVersion 0100", Undefined(0xA000, {'0', '1', '0', '0'}), "\t0100"},
+          {"version 02", Undefined(0x9000, {'0', '2', 0, 0}), "\t02"},
+          {"version with a zero first", Undefined(0x9000, {0, '2', '2', '0'}), "\t"},
+          {"Components YCbCr", Undefined(0x9101, {1, 2, 3, 0}), "0x01020300　:　YCbCr"},
+          {"Components RGB", Undefined(0x9101, {4, 5, 6, 0}), "0x04050600　:　RGB"},
+          {"Components 00 00 00 04", Undefined(0x9101, {0, 0, 0, 4}), "0x04 \tR"},
+          {"Components 00 00 00 00", Undefined(0x9101, {0, 0, 0, 0}), "0x00 \tなし"},
+          {"Components 00 00 00 07", Undefined(0x9101, {0, 0, 0, 7}), "\t"},
+          {"Components 01 02 03 04", Undefined(0x9101, {1, 2, 3, 4}), "\t"},
+          {"unknown tag, bytes FF FF FF FF", Undefined(0x9999, {0xFF, 0xFF, 0xFF, 0xFF}), "\t-1"},
+          {"Orientation 6", Short(0x0112, 6), "\t6"},
+          {"ISO 400", Short(0x8827, 400), "\t400"},
+          {"SSHORT is signed", Entry{0x9999, fixture::kSShort, 1, Entry::Value::kData, {0xFF, 0xFF}}, "\t-1"},
+          {"SLONG is signed", Entry{0x9999, fixture::kSLong, 1, Entry::Value::kData, {0xFE, 0xFF, 0, 0}},
+           "\t65534"},
+          {"LONG 65536", Long(0x0101, 65536), "\t65536"},
+      });
 }
 
 }  // namespace

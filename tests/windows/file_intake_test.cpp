@@ -174,20 +174,31 @@ TEST_F(IntakeTest, OneJpgNameIsTheOnlyPhotoAsDropped) {
   }
 }
 
-TEST_F(IntakeTest, AFolderWithJpgInItsNameIsOnePhoto) {
-  for (const char* name : {"Holiday JPG Photos", "holiday jpg photos 表", "表.jpg"}) {
+// A folder is a folder whatever its name holds, dropped or sent.
+TEST_F(IntakeTest, AFolderWithJpgInItsNameIsScanned) {
+  for (const char* name : {"Holiday JPG Photos", "holiday jpg photos 表", "表.jpg", "jpg"}) {
     SCOPED_TRACE(name);
     const std::string folder = Folder(name);
-    WriteText(folder + "\\a.jpg");
+    WriteCameraPhoto(folder + "\\a.jpg");
+    WriteCameraPhoto(folder + "\\b.jpg");
+    const std::vector<std::string> expected = {SystemUpper(folder) + "\\a.jpg",
+                                               SystemUpper(folder) + "\\b.jpg"};
     Preload();
     EXPECT_TRUE(Drop({folder}).empty());
-    EXPECT_EQ(m_dialog.m_files, std::vector<std::string>{folder}) << "not scanned";
+    EXPECT_EQ(m_dialog.m_files, expected);
     EXPECT_EQ(m_dialog.m_current, 0);
-    ExpectButtons(false, true);
+    EXPECT_EQ(Counter(), "1/2 枚");
+    EXPECT_NE(m_dialog.m_picture.m_bitmap.Get(), nullptr);
+    ExpectButtons(true, true);
+
+    Preload();
+    EXPECT_TRUE(SendPath(folder).empty());
+    EXPECT_EQ(m_dialog.m_files, expected);
   }
 }
 
-// The scan by its rules: names with jpg, JPG, gif, GIF, mpg or MPG in exact case, sub-folders too.
+// The scan by its rules: files whose names hold jpg, JPG, gif, GIF, mpg or MPG in exact case; no
+// sub-folder, whatever its name.
 TEST_F(IntakeTest, AFolderGivesItsPhotoNamesInEnumerationOrderUnderTheUpperCasedPath) {
   const std::string folder = Folder("scan 表 folder");
   struct Entry {
@@ -198,7 +209,7 @@ TEST_F(IntakeTest, AFolderGivesItsPhotoNamesInEnumerationOrderUnderTheUpperCased
   const Entry entries[] = {
       {"a.jpg", false, true},        {"b.JPG", false, true},     {"c.Jpg", false, false},
       {"d.gif", false, true},        {"e.mpg", false, true},     {"f.txt", false, false},
-      {"jpgnotes.txt", false, true}, {"jpg", true, true},        {"表jpg.txt", false, true},
+      {"jpgnotes.txt", false, true}, {"jpg", true, false},       {"表jpg.txt", false, true},
       {"ニpg.txt", false, false},    {"カPG.txt", false, false}, {"x.GIF", false, true},
       {"clip.MPG.bak", false, true}, {"Gif", true, false},
   };

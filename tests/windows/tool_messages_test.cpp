@@ -177,8 +177,8 @@ TEST_F(ToolMessages, DumpNamesThePathAndTheSystemsReason) {
        "kamvista-dump: " + dir + "nowhere\\a.jpg: " + SystemMessage(ERROR_PATH_NOT_FOUND) + "\n", ""},
       {"in use", "--raw \"" + dir + "in use.jpg\"", 1,
        "kamvista-dump: " + dir + "in use.jpg: " + SystemMessage(ERROR_SHARING_VIOLATION) + "\n", ""},
-      {"folder in a folder", "--raw \"" + dir + "album\"", 1,
-       "kamvista-dump: " + dir + "album\\b.jpg: is a folder\n", RawListing(photo, dir + "album\\a.jpg")},
+      // As in the viewer's folder scan, a sub-folder is no photo, whatever its name.
+      {"folder in a folder", "--raw \"" + dir + "album\"", 0, "", RawListing(photo, dir + "album\\a.jpg")},
       {"device", "--raw NUL", 1, "kamvista-dump: NUL: not a regular file (character device)\n", ""},
       {"truncated", "--raw \"" + dir + "cut.jpg\"", 1,
        "kamvista-dump: " + dir + "cut.jpg: the file ends inside its EXIF segment; listed what arrived\n",

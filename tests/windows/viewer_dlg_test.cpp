@@ -262,7 +262,7 @@ struct Photo {
   std::string path;
   int thumbnailWidth = 0;  // 0: the file has no thumbnail or no EXIF block
   int thumbnailHeight = 0;
-  std::uint32_t imageWidth = 0;
+  std::uint32_t imageWidth = 0;  // the EXIF block's, or without one the frame's
 };
 
 Photo CameraPhoto(const std::string& name, int thumbWidth, int thumbHeight, std::uint32_t imageWidth) {
@@ -284,11 +284,15 @@ class CycleTest : public DialogTest {
         CameraPhoto("kamvista cycle 3.jpg", 120, 160, 1600),
     };
     // A plain JPEG without an EXIF block, and a path with nothing there.
-    Photo plain{TempFolder() + "kamvista cycle plain.jpg"};
+    Photo plain{TempFolder() + "kamvista cycle plain.jpg", 0, 0, 32};
     fixture::WriteFile(plain.path, fixture::EncodeJpeg(fixture::Solid(32, 32, 9, 9, 9)));
     m_photos.push_back(plain);
     m_photos.push_back({TempFolder() + "kamvista cycle missing.jpg"});
     DeleteFileA(m_photos.back().path.c_str());
+    // A wide photo without an EXIF block, as an editor saves one: its width is its frame's.
+    Photo wide{TempFolder() + "kamvista cycle wide.jpg", 0, 0, 5200};
+    fixture::WriteFile(wide.path, fixture::EncodeJpeg(fixture::Solid(5200, 16, 9, 9, 9)));
+    m_photos.push_back(wide);
   }
   void TearDown() override {
     for (const Photo& photo : m_photos) DeleteFileA(photo.path.c_str());
@@ -349,6 +353,28 @@ TEST_F(CycleTest, ShowCurrentReadsDecodesAndCounts) {
     m_dialog.ShowCurrent();
     ExpectShown(index, index, 5);
   }
+}
+
+// A thumbnail of a few kilobytes that declares 20000 x 20000 would take seconds and gigabytes to fill
+// in on every display: the photo's table is shown, with no preview.
+TEST_F(CycleTest, AThumbnailFarBeyondAnyCamerasShowsTheTableWithoutAPreview) {
+  Open();
+  fixture::CameraShot shot;
+  shot.thumbnail = fixture::EncodeJpeg(fixture::Quadrants(64, 48));
+  fixture::DeclareFrameSize(shot.thumbnail, 20000, 20000);
+  const Photo bomb{TempFolder() + "kamvista cycle bomb.jpg"};
+  fixture::WriteFile(bomb.path, fixture::JpegWithApp1(fixture::CameraExif(shot)));
+  m_photos.push_back(bomb);
+  Load({0, 6});
+  m_dialog.ShowCurrent();
+  ASSERT_NE(m_dialog.m_picture.m_bitmap.Get(), nullptr);
+  m_dialog.m_current = 1;
+  m_dialog.ShowCurrent();
+  EXPECT_EQ(m_dialog.m_path, bomb.path);
+  EXPECT_GT(m_dialog.m_reader.m_thumbnailLength, 0);
+  EXPECT_GT(m_dialog.m_reader.m_lines.size(), 40u);
+  EXPECT_EQ(m_dialog.m_picture.m_bitmap.Get(), nullptr);
+  EXPECT_EQ(Counter(), "2/2 枚");
 }
 
 TEST_F(CycleTest, NothingForAnEmptyListOrAnIndexOutside) {
@@ -463,7 +489,7 @@ TEST_F(CycleTest, RedisplayRunsTheCycleAndAnswersZero) {
 
 TEST_F(CycleTest, TheEnlargedWindowIsToldTheIndexAndReduction) {
   Open();
-  Load({0, 1, 2});
+  Load({0, 1, 2, 3, 4, 5});
   // Any window of this thread can stand in as the receiver: only its client width counts.
   const HWND frame = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr,
                                      GetModuleHandleA(nullptr), nullptr);
@@ -471,7 +497,10 @@ TEST_F(CycleTest, TheEnlargedWindowIsToldTheIndexAndReduction) {
   RECT client;
   GetClientRect(frame, &client);
   ASSERT_EQ(client.right, 640);
-  for (int index : {1, 0, 2}) {
+  // Each photo by its own width, whatever came before: the wide one after a narrow one and the
+  // other way round, a plain small one after a wide one, a missing one after that.
+  for (int index : {1, 0, 2, 5, 2, 5, 3, 4}) {
+    SCOPED_TRACE(index);
     m_dialog.m_current = index;
     m_dialog.ShowCurrent();
     m_dialog.PostLoadPicture(frame);
