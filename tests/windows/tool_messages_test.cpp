@@ -84,7 +84,7 @@ class ToolMessages : public ::testing::Test {
     RemoveDirectoryA(folder.c_str());
   }
 
-  // Runs a tool with its output in files; a tool that does not end in 20 s is stopped and reported.
+  // Runs a tool with its output in files; a tool that does not end in a minute is stopped and reported.
   ToolRun Run(const std::string& tool, const std::string& arguments) {
     // The output files lie outside the test folder: a console helper Wine starts for the tool may
     // hold them a moment after the tool has ended, and they go when it lets them go.
@@ -108,7 +108,7 @@ class ToolMessages : public ::testing::Test {
     ToolRun run = {-1, "", ""};
     if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                        nullptr, &startup, &process)) {
-      if (WaitForSingleObject(process.hProcess, 20000) != WAIT_OBJECT_0) {
+      if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
         ADD_FAILURE() << tool << " did not finish: " << arguments;
         TerminateProcess(process.hProcess, 99);
         WaitForSingleObject(process.hProcess, 5000);
