@@ -53,7 +53,7 @@ foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
     set(wine_run ${PROJECT_SOURCE_DIR}/scripts/wine-run)
     set(timeout 300)
     set(soak_steps 2000)
-    set(soak_timeout 600)
+    set(soak_timeout 900)
   endif()
 
   # Every suite added with kamvista_add_windows_test (cmake/WindowsTests.cmake) is in the manifest.
@@ -118,9 +118,9 @@ foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
   add_test(NAME windows.${arch}.picframe_soak
            COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/picframe_soak.sh ${wine_run}
                    ${folder}/tests/windows/picframe_soak.exe ${soak_steps})
-  # Alone: a Wine helper process (the desktop) that a test running beside it starts lives as long as
-  # the soak and keeps that test's output open, so ctest would wait the soak out on a short test too.
-  set_tests_properties(windows.${arch}.picframe_soak PROPERTIES TIMEOUT ${soak_timeout} RUN_SERIAL TRUE)
+  # In a prefix of its own (made by the script), beside the other tests. The longest test of the run:
+  # started first, it does not keep the run waiting at the end.
+  set_tests_properties(windows.${arch}.picframe_soak PROPERTIES TIMEOUT ${soak_timeout} COST 1000)
 endforeach()
 
 # Orvo.dll of every Windows build, i686 included: its machine and its four exports by name.

@@ -6,17 +6,23 @@
 #
 #     picframe_soak.sh WINE_RUN PICFRAME_SOAK_EXE [STEPS]
 #
-# STEPS bounds the session (the program's default, 2,000, without it).
+# STEPS bounds the session (the program's default, 2,000, without it). The session has a Wine prefix
+# of its own, so that it can run beside other tests: a helper process (the desktop) that one of them
+# started in a shared prefix would live as long as the soak and keep that test's output open.
 set -euo pipefail
 wine_run=$1 program=$2 steps_wanted=${3:-}
+source "$(dirname "$0")/fresh_prefix.sh"
+fresh_prefix picframe-soak
 
 work=$(mktemp -d)
 soak_pid=
 cleanup() {
   if [ -n "$soak_pid" ] && kill -0 "$soak_pid" 2>/dev/null; then kill "$soak_pid" 2>/dev/null || true; fi
   rm -rf "$work"
+  remove_fresh_prefix
 }
 trap cleanup EXIT
+"$wine_run" --init
 
 # The trace goes to a file as it comes: through a pipe it would take several times as long.
 KAMVISTA_WINEDEBUG=trace+gdi "$wine_run" "$program" "Z:${work//\//\\}" ${steps_wanted:+"$steps_wanted"} 2>"$work/log" >"$work/out" &
