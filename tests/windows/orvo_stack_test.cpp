@@ -23,13 +23,10 @@
 
 // Pushes argc arguments (argv[argc - 1] first), calls fn, stores its EAX in *result and returns the
 // number of bytes the call left on the stack: 0 for a __stdcall callee, 4 * argc for a __cdecl one.
-extern "C" int __cdecl OrvoStackLeftByCall(const void* fn, int argc, const void* const* argv,
-                                           HRESULT* result);
-asm(R"(
-    .pushsection .text
-    .p2align 4
-    .globl _OrvoStackLeftByCall
-_OrvoStackLeftByCall:
+extern "C"
+    __attribute__((naked)) int __cdecl OrvoStackLeftByCall(const void* /*fn*/, int /*argc*/,
+                                                           const void* const* /*argv*/, HRESULT* /*result*/) {
+  asm(R"(
     pushl %ebx
     pushl %esi
     movl %esp, %esi
@@ -49,8 +46,8 @@ _OrvoStackLeftByCall:
     popl %esi
     popl %ebx
     ret
-    .popsection
 )");
+}
 
 namespace {
 
