@@ -118,9 +118,11 @@ foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
   add_test(NAME windows.${arch}.picframe_soak
            COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/picframe_soak.sh ${wine_run}
                    ${folder}/tests/windows/picframe_soak.exe ${soak_steps})
-  # In a prefix of its own (made by the script), beside the other tests. The longest test of the run:
-  # started first, it does not keep the run waiting at the end.
-  set_tests_properties(windows.${arch}.picframe_soak PROPERTIES TIMEOUT ${soak_timeout} COST 1000)
+  # In a prefix of its own (made by the script), beside the other tests. The two builds' soaks are the
+  # longest tests of the run: started first, and one after the other, they do not keep the run
+  # waiting at its end, and neither slows the other down.
+  set_tests_properties(windows.${arch}.picframe_soak PROPERTIES TIMEOUT ${soak_timeout} COST 1000
+                                                                RESOURCE_LOCK kamvista_soak)
 endforeach()
 
 # Orvo.dll of every Windows build, i686 included: its machine and its four exports by name.

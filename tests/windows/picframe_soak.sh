@@ -45,12 +45,12 @@ resident_kb() {
 # Waits for the program's mark, reads the program's resident size, then lets the program go on.
 resident_at() {
   local mark=$1
-  for _ in $(seq 3000); do
+  for _ in $(seq 9000); do
     [ -e "$work/$mark.ready" ] && break
     kill -0 "$soak_pid" 2>/dev/null || { echo "the soak ended before its mark $mark" >&2; return 1; }
     sleep 0.1
   done
-  [ -e "$work/$mark.ready" ] || { echo "no mark $mark within 300 s" >&2; return 1; }
+  [ -e "$work/$mark.ready" ] || { echo "no mark $mark within 900 s" >&2; return 1; }
   resident_kb
   touch "$work/$mark.read"
 }
