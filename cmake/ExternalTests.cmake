@@ -96,24 +96,27 @@ foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
                    ${folder}/tests/windows/orvo_prefix_test.exe)
   set_tests_properties(windows.${arch}.orvo_prefix PROPERTIES TIMEOUT ${timeout})
 
-  # The build's installer, silent, in a Wine prefix of its own. The 64-bit one: install, start the
-  # viewer, uninstall. The 32-bit one refuses 64-bit Windows, and a 32-bit Wine prefix, where it would
-  # install, cannot be made under the emulator: it must refuse the 64-bit prefix and leave nothing.
+  # The build's installer, silent, in a Wine prefix of its own: install, start the viewer, uninstall.
+  # The 32-bit one installs on 32-bit Windows (a 32-bit prefix) and must refuse 64-bit Windows, leaving
+  # nothing there.
   set(installer "")
   foreach(entry IN LISTS KAMVISTA_INSTALLERS)
     if(entry MATCHES "^${arch}=(.*)$")
       set(installer ${CMAKE_MATCH_1})
     endif()
   endforeach()
-  if(installer AND arch STREQUAL "i686")
-    add_test(NAME windows.${arch}.installer_refuses_64bit
-             COMMAND ${PROJECT_SOURCE_DIR}/tests/installer/installer_refuses_64bit.sh ${wine_run} ${installer})
-    set_tests_properties(windows.${arch}.installer_refuses_64bit PROPERTIES TIMEOUT ${timeout})
-  elseif(installer)
+  if(installer)
     add_test(NAME windows.${arch}.installer
              COMMAND ${PROJECT_SOURCE_DIR}/tests/installer/installer_test.sh ${wine_run}
                      ${installer} ${folder}/tools/kamvista-send.exe ${CMAKE_BINARY_DIR}/samples)
     set_tests_properties(windows.${arch}.installer PROPERTIES TIMEOUT ${timeout})
+  endif()
+  if(installer AND arch STREQUAL "i686")
+    set_tests_properties(windows.${arch}.installer PROPERTIES ENVIRONMENT KAMVISTA_WINE_ARCH=win32)
+    add_test(NAME windows.${arch}.installer_refuses_64bit
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/installer/installer_refuses_64bit.sh ${wine_run} ${installer})
+    set_tests_properties(windows.${arch}.installer_refuses_64bit PROPERTIES TIMEOUT ${timeout})
+  elseif(installer)
     # Installed by its pages: Finish with the box ticked starts the viewer through the desktop's shell.
     add_test(NAME windows.${arch}.installer_finish_page
              COMMAND ${PROJECT_SOURCE_DIR}/tests/installer/finish_page_test.sh ${wine_run}

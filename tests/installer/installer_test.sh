@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The 64-bit installer in a fresh Wine prefix: a silent install puts the files, the COM registration,
+# An installer in a fresh Wine prefix of its own Windows (the 32-bit one's in a 32-bit prefix: the
+# test sets KAMVISTA_WINE_ARCH=win32): a silent install puts the files, the COM registration,
 # the extra .jpg/.jpeg handler keys, the Start-menu shortcut and the uninstall entry in place, and
 # the viewer starts from its installed path; a silent uninstall takes all of that away again and
 # leaves the user's setting.

@@ -136,7 +136,8 @@ TEST(Manifest, AsTheLoaderReadsIt) {
 TEST(Manifest, ThisProgramRunsUnderIt) {
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
   ASSERT_TRUE(InitCommonControlsEx(&controls));
-  EXPECT_TRUE(IsCommonControlsSix(CommonControlsOf(GetCurrentProcess()))) << "loaded from the system folder";
+  const std::wstring loaded = CommonControlsOf(GetCurrentProcess());
+  EXPECT_TRUE(IsCommonControlsSix(loaded)) << "comctl32 loaded from \"" << std::string(loaded.begin(), loaded.end()) << "\"";
 }
 
 struct FoundWindow {
