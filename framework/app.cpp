@@ -68,8 +68,8 @@ HWND DefaultOwnerWindow() {
   return GetActiveWindow();
 }
 
-int AppMessageBox(const std::string& text, UINT type) {
+int AppMessageBox(const std::string& text, UINT type, HWND owner) {
   const App* app = App::Current();
   const std::string caption = app ? app->m_appName : AppNameFromPath(ExecutablePath());
-  return MessageBoxA(DefaultOwnerWindow(), text.c_str(), caption.c_str(), type);
+  return MessageBoxA(owner ? owner : DefaultOwnerWindow(), text.c_str(), caption.c_str(), type);
 }

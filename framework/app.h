@@ -56,5 +56,6 @@ HINSTANCE ResourceInstance();
 // dialog's window when there is one, else the thread's active window (possibly none).
 HWND DefaultOwnerWindow();
 
-// A message box captioned with the application name; the result of MessageBoxA.
-int AppMessageBox(const std::string& text, UINT type = MB_OK);
+// A message box captioned with the application name (the program's file name when no application
+// object runs), owned by owner or else the default owner; the result of MessageBoxA.
+int AppMessageBox(const std::string& text, UINT type = MB_OK, HWND owner = nullptr);

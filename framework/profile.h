@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "framework/owned.h"
+#include "owners/owned.h"
 
 class Profile {
  public:

@@ -12,7 +12,7 @@
 #include <shldisp.h>
 #include <shlobj.h>
 
-#include "shellext/com_ptr.h"
+#include "owners/com_ptr.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "framework/exceptions.h"
-#include "framework/owned.h"
+#include "owners/owned.h"
 #include "picture/fit_draw.h"
 #include "viewer/viewer_dlg.h"
 #include "viewer/viewer_messages.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/owned.h"
+#include "owners/owned.h"
 
 class CPicture {
  public:

@@ -4,28 +4,9 @@
 
 #include "shellext/module.h"
 
-namespace {
+ClassFactory::ClassFactory(InstanceCreator creator) : m_creator(creator) {}
 
-class CriticalSectionHold {
- public:
-  explicit CriticalSectionHold(CRITICAL_SECTION& section) : section_(section) {
-    EnterCriticalSection(&section_);
-  }
-  ~CriticalSectionHold() { LeaveCriticalSection(&section_); }
-  CriticalSectionHold(const CriticalSectionHold&) = delete;
-  CriticalSectionHold& operator=(const CriticalSectionHold&) = delete;
-
- private:
-  CRITICAL_SECTION& section_;
-};
-
-}  // namespace
-
-ClassFactory::ClassFactory(InstanceCreator creator) : m_creator(creator) {
-  InitializeCriticalSection(&m_lock);
-}
-
-ClassFactory::~ClassFactory() { DeleteCriticalSection(&m_lock); }
+ClassFactory::~ClassFactory() = default;
 
 HRESULT ClassFactory::Create(InstanceCreator creator, REFIID riid, void** object) {
   if (!object) return E_POINTER;

@@ -6,6 +6,8 @@
 // unknwn.h needs windows.h first.
 #include <unknwn.h>
 
+#include "owners/owned.h"
+
 // Makes a new object of the class, aggregated when outer is given, and answers riid from it.
 using InstanceCreator = HRESULT (*)(IUnknown* outer, REFIID riid, void** object);
 
@@ -27,7 +29,7 @@ class ClassFactory final : public IClassFactory {
 
   // COM may hand the class object to several threads; the count is guarded so that its moves
   // through 2 and 1 lock and unlock the module exactly once each.
-  CRITICAL_SECTION m_lock;
+  CriticalSection m_lock;
   LONG m_refs = 0;
   InstanceCreator m_creator;
 };

@@ -7,23 +7,19 @@
 #include <algorithm>
 #include <cstring>
 
-#include "framework/owned.h"
-#include "shellext/com_ptr.h"
-#include "shellext/drop_block.h"
+#include "handoff/contract.h"
+#include "handoff/drop_block.h"
+#include "owners/com_ptr.h"
+#include "owners/owned.h"
 
 namespace {
 
-constexpr char kViewerClass[] = "#32770";
-constexpr char kViewerCaption[] = "かむびすた";
 constexpr char kInstallPath[] = "\\Kamvista\\Kamvista.exe";
 constexpr DWORD kPollMs = 100;
 
-void FreeGlobal(HGLOBAL memory) { GlobalFree(memory); }
-using OwnedGlobal = Owned<HGLOBAL, FreeGlobal>;
-
 }  // namespace
 
-HWND FindViewerWindow() { return FindWindowA(kViewerClass, kViewerCaption); }
+HWND FindViewerWindow() { return FindWindowA(handoff::kViewerWindowClass, handoff::kViewerCaption); }
 
 std::string InstalledViewerPath() {
   ItemIdList folder;
@@ -62,10 +58,11 @@ HWND StartViewer(const std::string& path, DWORD timeoutMs) {
 bool PostDropBlock(HWND viewer, const std::vector<unsigned char>& content) {
   OwnedGlobal block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, DropBlockAllocation(content.size())));
   if (!block) return false;
-  void* bytes = GlobalLock(block.Get());
-  if (!bytes) return false;
-  std::memcpy(bytes, content.data(), content.size());
-  GlobalUnlock(block.Get());
+  {
+    const GlobalLocked bytes(block.Get());
+    if (!bytes.Get()) return false;
+    std::memcpy(bytes.Get(), content.data(), content.size());
+  }
   if (!PostMessageA(viewer, WM_DROPFILES, reinterpret_cast<WPARAM>(block.Get()), 0)) return false;
   block.Release();
   return true;

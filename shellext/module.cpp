@@ -8,6 +8,7 @@
 
 #include <new>
 
+#include "owners/owned.h"
 #include "shellext/class_factory.h"
 #include "shellext/orvo_ids.h"
 #include "shellext/registration.h"
@@ -30,7 +31,7 @@ ObjectMapEntry g_objectMap[] = {
 };
 
 // Two threads asking for the same class object at once must not both make and cache one.
-CRITICAL_SECTION g_objectMapLock;
+CriticalSection g_objectMapLock;
 
 void ReleaseClassObjects() {
   for (ObjectMapEntry& entry : g_objectMap) {
@@ -51,13 +52,9 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserv
   switch (reason) {
     case DLL_PROCESS_ATTACH:
       g_instance = instance;
-      InitializeCriticalSection(&g_objectMapLock);
       DisableThreadLibraryCalls(instance);
       break;
-    case DLL_PROCESS_DETACH:
-      ReleaseClassObjects();
-      DeleteCriticalSection(&g_objectMapLock);
-      break;
+    case DLL_PROCESS_DETACH: ReleaseClassObjects(); break;
   }
   return TRUE;
 }
@@ -69,13 +66,14 @@ STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) {
   *ppv = nullptr;
   for (ObjectMapEntry& entry : g_objectMap) {
     if (!IsEqualCLSID(rclsid, entry.clsid)) continue;
-    EnterCriticalSection(&g_objectMapLock);
     HRESULT result = S_OK;
-    if (!entry.classObject) {
-      result = ClassFactory::Create(entry.createInstance, IID_IUnknown,
-                                    reinterpret_cast<void**>(&entry.classObject));
+    {
+      CriticalSectionHold hold(g_objectMapLock);
+      if (!entry.classObject) {
+        result = ClassFactory::Create(entry.createInstance, IID_IUnknown,
+                                      reinterpret_cast<void**>(&entry.classObject));
+      }
     }
-    LeaveCriticalSection(&g_objectMapLock);
     if (FAILED(result)) return result;
     return entry.classObject->QueryInterface(riid, ppv);
   }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/owned.h"
-#include "shellext/com_ptr.h"
+#include "owners/com_ptr.h"
+#include "owners/owned.h"
 #include "shellext/orvo_ids.h"
 
 namespace {
@@ -103,10 +103,10 @@ HRESULT UnregisterTypeLibrary(const std::wstring& modulePath) {
   if (FAILED(result)) return result;
   // Not registered is what unregistration wants; the platform calls that an error (and Wine a
   // different one from Windows), so look first.
-  HKEY registered = nullptr;
+  HKEY opened = nullptr;
   if (RegOpenKeyExA(HKEY_CLASSES_ROOT, ("TypeLib\\" + RegistryForm(attributes->guid)).c_str(), 0, KEY_READ,
-                    &registered) == ERROR_SUCCESS) {
-    RegCloseKey(registered);
+                    &opened) == ERROR_SUCCESS) {
+    const OwnedKey registered(opened);  // only looked for
     result = UnRegisterTypeLib(attributes->guid, attributes->wMajorVerNum, attributes->wMinorVerNum,
                                attributes->lcid, attributes->syskind);
   }

@@ -9,8 +9,8 @@
 #include <new>
 #include <string_view>
 
-#include "shellext/com_ptr.h"
-#include "shellext/drop_block.h"
+#include "handoff/drop_block.h"
+#include "owners/com_ptr.h"
 #include "shellext/handoff.h"
 #include "shellext/menu_text.h"
 #include "shellext/module.h"

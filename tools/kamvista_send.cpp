@@ -16,15 +16,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "handoff/path_chunks.h"
 #include "tools/command_line.h"
-#include "tools/path_chunks.h"
 #include "tools/send_path.h"
 
 namespace {
 
-constexpr UINT kPathChunkMessage = WM_USER + 4000;
-constexpr char kViewerClass[] = "#32770";
-constexpr char kViewerCaption[] = "かむびすた";
 // A viewer busy reading a folder may take a moment for a slot; one that takes this long is hung.
 constexpr UINT kSlotTimeoutMs = 5000;
 
@@ -58,7 +55,7 @@ bool ParseWait(const std::string& text, DWORD& waitMs) {
 HWND FindViewer(DWORD waitMs) {
   const DWORD start = GetTickCount();
   for (;;) {
-    if (const HWND viewer = FindWindowA(kViewerClass, kViewerCaption)) return viewer;
+    if (const HWND viewer = FindWindowA(handoff::kViewerWindowClass, handoff::kViewerCaption)) return viewer;
     if (GetTickCount() - start >= waitMs) return nullptr;
     Sleep(100);
   }
@@ -66,7 +63,8 @@ HWND FindViewer(DWORD waitMs) {
 
 bool SendSlot(HWND viewer, std::int32_t slot, std::uint32_t bytes) {
   DWORD_PTR result = 0;
-  return SendMessageTimeoutA(viewer, kPathChunkMessage, static_cast<WPARAM>(static_cast<std::uint32_t>(slot)),
+  return SendMessageTimeoutA(viewer, handoff::kPathChunkMessage,
+                             static_cast<WPARAM>(static_cast<std::uint32_t>(slot)),
                              static_cast<LPARAM>(bytes), SMTO_ABORTIFHUNG, kSlotTimeoutMs, &result) != 0;
 }
 
@@ -135,7 +133,7 @@ int main(int argc, char** argv) {
     delivered = SendSlot(viewer, static_cast<std::int32_t>(i), (*slots)[i]);
   }
   delivered =
-      delivered && PostMessageA(viewer, kPathChunkMessage,
+      delivered && PostMessageA(viewer, handoff::kPathChunkMessage,
                                 static_cast<WPARAM>(static_cast<std::uint32_t>(path_chunks::kCommit)), 0);
   if (!delivered) {
     std::fputs("kamvista-send: the viewer did not take the path\n", stderr);

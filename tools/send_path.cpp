@@ -7,8 +7,9 @@
 #include <optional>
 #include <string_view>
 
+#include "handoff/path_chunks.h"
+#include "owners/owned.h"
 #include "text/ansi_path.h"
-#include "tools/path_chunks.h"
 
 namespace send_path {
 namespace {
@@ -28,12 +29,12 @@ std::string AsArgv(std::wstring_view text) {
 std::optional<std::wstring> WideOriginal(std::string_view argument) {
   int count = 0;
   LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  const OwnedLocal owned(arguments);
   if (!arguments) return std::nullopt;
   std::optional<std::wstring> found;
   for (int i = count - 1; i > 0 && !found; --i) {
     if (AsArgv(arguments[i]) == argument) found = arguments[i];
   }
-  LocalFree(arguments);
   return found;
 }
 

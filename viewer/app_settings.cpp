@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "framework/app.h"
+#include "owners/owned.h"
 #include "text/ansi_path.h"
 #include "viewer/photo_name.h"
 
@@ -12,21 +13,6 @@ namespace {
 constexpr char kSection[] = "PelmoraSettings";
 constexpr char kExpandPicture[] = "ExpandPicture";
 
-// A directory search that is closed on every way out of the scan.
-class FindHandle {
- public:
-  explicit FindHandle(HANDLE handle) : m_handle(handle) {}
-  ~FindHandle() {
-    if (valid()) FindClose(m_handle);
-  }
-  FindHandle(const FindHandle&) = delete;
-  FindHandle& operator=(const FindHandle&) = delete;
-  bool valid() const { return m_handle != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return m_handle; }
-
- private:
-  HANDLE m_handle;
-};
 }  // namespace
 
 void CAppSettings::Load() {
@@ -45,8 +31,8 @@ void CAppSettings::Save() {
 void CAppSettings::ScanFolder(std::string folder, std::vector<std::string>& out) {
   const std::wstring pattern = ansi_path::Widen(folder + "\\*.*");
   WIN32_FIND_DATAW entry;
-  const FindHandle search(FindFirstFileW(pattern.c_str(), &entry));
-  if (!search.valid()) return;
+  const FindSearch search(FindFirstFileW(pattern.c_str(), &entry));
+  if (!search.Valid()) return;
   out.clear();
   do {
     const std::wstring_view name = entry.cFileName;
@@ -56,5 +42,5 @@ void CAppSettings::ScanFolder(std::string folder, std::vector<std::string>& out)
     if (const auto reachable = ansi_path::ReachableName(name, entry.cAlternateFileName)) {
       out.push_back(folder + "\\" + *reachable);
     }
-  } while (FindNextFileW(search.get(), &entry));
+  } while (FindNextFileW(search.Get(), &entry));
 }

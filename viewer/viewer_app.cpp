@@ -4,7 +4,6 @@
 
 #include <commctrl.h>
 
-#include "res/resource.h"
 #include "viewer/viewer_dlg.h"
 
 const char kViewerRegistryKey[] = "アプリケーション ウィザードで生成されたローカル アプリケーション";
@@ -21,5 +20,3 @@ bool CViewerApp::InitInstance() {
   m_mainDialog = nullptr;
   return false;
 }
-
-CAboutDlg::CAboutDlg() : Dialog(IDD_ABOUTBOX) {}

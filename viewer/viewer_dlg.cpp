@@ -8,16 +8,17 @@
 #include <uxtheme.h>
 
 #include "framework/app.h"
+#include "owners/owned.h"
 #include "picframe/pic_frame.h"
 #include "picture/fit_draw.h"
 #include "picture/jpeg_decode.h"
 #include "res/resource.h"
 #include "text/ansi_path.h"
 #include "text/cp932.h"
+#include "viewer/about_dlg.h"
 #include "viewer/app_settings.h"
 #include "viewer/photo_name.h"
 #include "viewer/tag_row.h"
-#include "viewer/viewer_app.h"
 #include "viewer/viewer_messages.h"
 
 CViewerDlg* g_pViewerDlg = nullptr;
@@ -344,13 +345,6 @@ namespace {
 
 constexpr char kNothingToShow[] = "フォルダにJPGファイルが無いか、写真ファイル以外を指定されました。";
 
-std::string AppCaption() {
-  if (const App* app = App::Current()) return app->m_appName;
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  return AppNameFromPath(path);
-}
-
 }  // namespace
 
 // Several names are the user's own choice of files: they are taken as they come, without a test.
@@ -376,20 +370,16 @@ void CViewerDlg::OnDropFiles(HDROP drop) {
   DragFinish(drop);
 }
 
-// Slots beyond the buffer store nothing: the sender has no way to learn of a refusal, and a path
-// that long would not fit a platform path buffer anyway. A commit without a NUL takes the whole
-// buffer, never a byte past it.
+// Slots beyond the buffer store nothing: a path that long would not fit a platform path buffer
+// anyway.
 void CViewerDlg::OnPathChunk(std::int32_t slot, std::uint32_t bytes) {
-  constexpr std::int32_t kSlots = sizeof m_pathBuf / 4;
   if (slot >= 0) {
-    if (slot >= kSlots) return;
-    for (int i = 0; i < 4; ++i) m_pathBuf[slot * 4 + i] = static_cast<char>((bytes >> (8 * i)) & 0xFF);
-  } else if (slot == -1) {
-    const std::string path(m_pathBuf, strnlen(m_pathBuf, sizeof m_pathBuf));
+    path_chunks::Store(m_pathBuf, slot, bytes);
+  } else if (slot == path_chunks::kCommit) {
     m_files.clear();
-    TakeSinglePath(path);
-  } else if (slot == -2) {
-    std::memset(m_pathBuf, 0, sizeof m_pathBuf);
+    TakeSinglePath(path_chunks::Committed(m_pathBuf));
+  } else if (slot == path_chunks::kClear) {
+    path_chunks::Clear(m_pathBuf);
   }
 }
 
@@ -419,7 +409,7 @@ void CViewerDlg::TakeSinglePath(const std::string& path) {
 
 // The previous photo stays on screen on purpose: the display cycle does not run for nothing.
 void CViewerDlg::ReportNothingToShow() {
-  MessageBoxA(m_window, kNothingToShow, AppCaption().c_str(), MB_OK);
+  AppMessageBox(kNothingToShow, MB_OK, m_window);
   UpdateNavButtons(0);
 }
 
@@ -452,17 +442,17 @@ void CViewerDlg::OpenCurrentFile() {
 }
 
 void CViewerDlg::OnPaint() {
-  PAINTSTRUCT paint;
-  const HDC dc = BeginPaint(m_window, &paint);
-  if (IsIconic(m_window)) {
-    SendMessageA(m_window, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-    RECT client;
-    GetClientRect(m_window, &client);
-    const int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
-    const int y = (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
-    DrawIcon(dc, x, y, m_icon);
+  {
+    const PaintDc dc(m_window);
+    if (IsIconic(m_window)) {
+      SendMessageA(m_window, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.Get()), 0);
+      RECT client;
+      GetClientRect(m_window, &client);
+      const int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
+      const int y = (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
+      DrawIcon(dc.Get(), x, y, m_icon);
+    }
   }
-  EndPaint(m_window, &paint);
   if (!IsIconic(m_window)) DrawPreview(m_window, GetDlgItem(m_window, IDC_DROPAREA), m_picture);
 }
 

@@ -11,6 +11,7 @@
 
 #include "exif/exif_reader.h"
 #include "framework/dialog.h"
+#include "handoff/path_chunks.h"
 #include "picture/picture.h"
 
 class CPicFrame;
@@ -61,7 +62,7 @@ class CViewerDlg : public Dialog {
   CPicture m_picture;
   HICON m_icon = nullptr;
   // A path arriving by WM_PATHCHUNK: 66 slots of four bytes.
-  char m_pathBuf[264] = {};
+  path_chunks::Buffer m_pathBuf = {};
   // Index into m_files; within it whenever m_files is not empty.
   std::int32_t m_current = 0;
   // The photos being viewed, in intake order.

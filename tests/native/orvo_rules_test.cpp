@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shellext/drop_block.h"
+#include "handoff/drop_block.h"
 #include "shellext/menu_text.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "shellext/com_ptr.h"
+#include "owners/com_ptr.h"
 #include "shellext/orvo_ids.h"
 #include "tests/windows/orvo_test_support.h"
 

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/owned.h"
-#include "shellext/com_ptr.h"
+#include "owners/com_ptr.h"
+#include "owners/owned.h"
 #include "shellext/handoff.h"
 #include "shellext/orvo_ids.h"
 #include "tests/windows/orvo_test_support.h"

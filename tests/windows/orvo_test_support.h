@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "shellext/com_ptr.h"
+#include "owners/com_ptr.h"
 #include "shellext/orvo_ids.h"
 
 namespace orvotest {

@@ -20,6 +20,7 @@
 #include "tests/windows/dialog_template.h"
 #include "tests/windows/modal_watch.h"
 #include "tests/windows/win_test_support.h"
+#include "viewer/about_dlg.h"
 #include "viewer/app_settings.h"
 #include "viewer/viewer_app.h"
 #include "viewer/viewer_dlg.h"

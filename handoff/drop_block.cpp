@@ -1,4 +1,4 @@
-#include "shellext/drop_block.h"
+#include "handoff/drop_block.h"
 
 #include <cstdint>
 

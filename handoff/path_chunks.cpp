@@ -1,4 +1,6 @@
-#include "tools/path_chunks.h"
+#include "handoff/path_chunks.h"
+
+#include <cstring>
 
 namespace path_chunks {
 
@@ -12,6 +14,15 @@ std::optional<std::vector<std::uint32_t>> Pack(std::string_view path) {
   }
   return slots;
 }
+
+void Store(Buffer& buffer, std::int32_t slot, std::uint32_t bytes) {
+  if (slot < 0 || static_cast<std::size_t>(slot) >= handoff::kPathSlots) return;
+  for (std::size_t i = 0; i < 4; ++i) buffer[slot * 4 + i] = static_cast<char>((bytes >> (8 * i)) & 0xFF);
+}
+
+std::string Committed(const Buffer& buffer) { return std::string(buffer, strnlen(buffer, sizeof buffer)); }
+
+void Clear(Buffer& buffer) { std::memset(buffer, 0, sizeof buffer); }
 
 bool IsAbsolute(std::string_view path) {
   if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') return true;

@@ -1,4 +1,5 @@
-// One small owner per kind of Win32 handle: each frees its handle exactly once and can't be copied.
+// One small owner per kind of Win32 resource: each gives its resource back exactly once and can't be
+// copied. Everything Windows-side takes its owners from here rather than writing its own.
 #pragma once
 
 #include <windows.h>
@@ -36,12 +37,76 @@ inline void FreeBrush(HBRUSH h) { DeleteObject(h); }
 inline void FreeMemoryDc(HDC h) { DeleteDC(h); }
 inline void FreeHandle(HANDLE h) { CloseHandle(h); }
 inline void FreeKey(HKEY h) { RegCloseKey(h); }
+inline void FreeGlobal(HGLOBAL h) { GlobalFree(h); }
+inline void FreeLocal(HLOCAL h) { LocalFree(h); }
 
 using OwnedBitmap = Owned<HBITMAP, FreeBitmap>;
 using OwnedBrush = Owned<HBRUSH, FreeBrush>;
 using OwnedMemoryDc = Owned<HDC, FreeMemoryDc>;
 using OwnedHandle = Owned<HANDLE, FreeHandle>;
 using OwnedKey = Owned<HKEY, FreeKey>;
+using OwnedGlobal = Owned<HGLOBAL, FreeGlobal>;
+using OwnedLocal = Owned<HLOCAL, FreeLocal>;
+
+// A directory search from FindFirstFile, whose "none" is INVALID_HANDLE_VALUE rather than null.
+class FindSearch {
+ public:
+  explicit FindSearch(HANDLE search) : search_(search) {}
+  ~FindSearch() {
+    if (Valid()) FindClose(search_);
+  }
+  FindSearch(const FindSearch&) = delete;
+  FindSearch& operator=(const FindSearch&) = delete;
+  bool Valid() const { return search_ != INVALID_HANDLE_VALUE; }
+  HANDLE Get() const { return search_; }
+
+ private:
+  HANDLE search_;
+};
+
+// Movable memory locked for reading or writing; unlocked when this ends. Get() is null when the lock
+// failed (a discarded or foreign handle).
+class GlobalLocked {
+ public:
+  explicit GlobalLocked(HGLOBAL memory) : memory_(memory), bytes_(memory ? GlobalLock(memory) : nullptr) {}
+  ~GlobalLocked() {
+    if (bytes_) GlobalUnlock(memory_);
+  }
+  GlobalLocked(const GlobalLocked&) = delete;
+  GlobalLocked& operator=(const GlobalLocked&) = delete;
+  void* Get() const { return bytes_; }
+
+ private:
+  HGLOBAL memory_;
+  void* bytes_;
+};
+
+// A critical section that lives exactly as long as this object.
+class CriticalSection {
+ public:
+  CriticalSection() { InitializeCriticalSection(&section_); }
+  ~CriticalSection() { DeleteCriticalSection(&section_); }
+  CriticalSection(const CriticalSection&) = delete;
+  CriticalSection& operator=(const CriticalSection&) = delete;
+
+ private:
+  friend class CriticalSectionHold;
+  CRITICAL_SECTION section_;
+};
+
+// Holds a critical section from here to the end of the scope.
+class CriticalSectionHold {
+ public:
+  explicit CriticalSectionHold(CriticalSection& lock) : section_(lock.section_) {
+    EnterCriticalSection(&section_);
+  }
+  ~CriticalSectionHold() { LeaveCriticalSection(&section_); }
+  CriticalSectionHold(const CriticalSectionHold&) = delete;
+  CriticalSectionHold& operator=(const CriticalSectionHold&) = delete;
+
+ private:
+  CRITICAL_SECTION& section_;
+};
 
 // A window's DC from GetDC, given back with ReleaseDC.
 class WindowDc {
