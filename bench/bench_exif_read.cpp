@@ -17,8 +17,8 @@
 
 #include "bench/temp_photo.h"
 #include "exif/exif_reader.h"
-#include "tests/fixture/camera_exif.h"
-#include "tests/fixture/exif_builder.h"
+#include "fixture/camera_exif.h"
+#include "fixture/exif_builder.h"
 
 namespace {
 

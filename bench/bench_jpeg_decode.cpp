@@ -28,8 +28,8 @@
 
 #include "bench/temp_photo.h"
 #include "picture/jpeg_decode.h"
-#include "tests/fixture/exif_builder.h"
-#include "tests/fixture/jpeg_writer.h"
+#include "fixture/exif_builder.h"
+#include "fixture/jpeg_writer.h"
 
 namespace {
 

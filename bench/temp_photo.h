@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/fixture/exif_builder.h"
+#include "fixture/exif_builder.h"
 
 class TempPhoto {
  public:

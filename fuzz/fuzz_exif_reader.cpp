@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "exif/exif_reader.h"
-#include "tests/fixture/exif_builder.h"
+#include "fixture/exif_builder.h"
 
 #define KAMVISTA_REQUIRE(condition)                                                           \
   do {                                                                                        \

@@ -14,8 +14,8 @@
 #include <jpeglib.h>
 
 #include "fuzz/seed_files.h"
-#include "tests/fixture/exif_builder.h"
-#include "tests/fixture/jpeg_writer.h"
+#include "fixture/exif_builder.h"
+#include "fixture/jpeg_writer.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz/seed_files.h"
-#include "tests/fixture/exif_builder.h"
+#include "fixture/exif_builder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/fixture/exif_builder.h"
+#include "fixture/exif_builder.h"
 
 using Seeds = std::vector<std::pair<std::string, fixture::Bytes>>;
 

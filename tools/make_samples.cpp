@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/fixture/camera_exif.h"
-#include "tests/fixture/exif_builder.h"
+#include "fixture/camera_exif.h"
+#include "fixture/exif_builder.h"
 #include "tools/jpeg_codec.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "exif/exif_reader.h"
-#include "tests/fixture/exif_builder.h"
+#include "fixture/exif_builder.h"
 
 namespace {
 

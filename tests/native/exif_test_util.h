@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "exif/exif_reader.h"
-#include "tests/fixture/exif_builder.h"
+#include "fixture/exif_builder.h"
 
 static_assert(sizeof("表") == 3, "the tests compare code page 932 literals: build them with GCC");
 

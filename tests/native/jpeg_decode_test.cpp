@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/fixture/camera_exif.h"
-#include "tests/fixture/jpeg_writer.h"
+#include "fixture/camera_exif.h"
+#include "fixture/jpeg_writer.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 
 #include "framework/app.h"
 #include "res/resource.h"
-#include "tests/fixture/camera_exif.h"
-#include "tests/fixture/exif_builder.h"
-#include "tests/fixture/jpeg_writer.h"
+#include "fixture/camera_exif.h"
+#include "fixture/exif_builder.h"
+#include "fixture/jpeg_writer.h"
 #include "tests/windows/drop_block.h"
 #include "tests/windows/modal_watch.h"
 #include "tests/windows/viewer_fixture.h"

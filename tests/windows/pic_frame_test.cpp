@@ -15,7 +15,7 @@
 #include "framework/exceptions.h"
 #include "picframe/pic_frame.h"
 #include "res/resource.h"
-#include "tests/fixture/camera_exif.h"
+#include "fixture/camera_exif.h"
 #include "tests/windows/modal_watch.h"
 #include "tests/windows/viewer_fixture.h"
 #include "tests/windows/win_test_support.h"

@@ -19,7 +19,7 @@
 
 #include "picframe/pic_frame.h"
 #include "res/resource.h"
-#include "tests/fixture/camera_exif.h"
+#include "fixture/camera_exif.h"
 #include "tests/windows/drop_block.h"
 #include "tests/windows/win_test_support.h"
 #include "viewer/viewer_app.h"

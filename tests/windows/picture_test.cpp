@@ -9,7 +9,7 @@
 
 #include "picture/fit_draw.h"
 #include "picture/picture.h"
-#include "tests/fixture/jpeg_writer.h"
+#include "fixture/jpeg_writer.h"
 #include "tests/windows/win_test_support.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "res/resource.h"
-#include "tests/fixture/camera_exif.h"
-#include "tests/fixture/exif_builder.h"
-#include "tests/fixture/jpeg_writer.h"
+#include "fixture/camera_exif.h"
+#include "fixture/exif_builder.h"
+#include "fixture/jpeg_writer.h"
 #include "tests/windows/viewer_fixture.h"
 #include "tests/windows/win_test_support.h"
 #include "viewer/viewer_dlg.h"

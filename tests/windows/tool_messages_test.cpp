@@ -10,7 +10,7 @@
 #include <string>
 
 #include "exif/exif_reader.h"
-#include "tests/fixture/exif_builder.h"
+#include "fixture/exif_builder.h"
 #include "tests/windows/win_test_support.h"
 
 namespace {
