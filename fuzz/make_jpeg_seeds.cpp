@@ -11,73 +11,45 @@
 #include <utility>
 #include <vector>
 
-#include <jpeglib.h>
-
-#include "fuzz/seed_files.h"
 #include "fixture/exif_builder.h"
 #include "fixture/jpeg_writer.h"
+#include "fuzz/seed_files.h"
 
 namespace {
 
 using namespace fixture;
 
-// What the fixture writer does not set: sampling, restart markers, arithmetic coding.
+// A colour or grey picture whose every byte differs from its neighbours, coded as asked.
 struct Coding {
   int width = 35;
   int height = 19;
   int components = 3;
   int lumaH = 2, lumaV = 2;  // 4:2:0 unless changed
-  unsigned restartRows = 0;
+  int restartRows = 0;
   bool arithmetic = false;
   bool progressive = false;
 };
 
-[[noreturn]] void ThrowJpegError(j_common_ptr cinfo) {
-  char message[JMSG_LENGTH_MAX];
-  (*cinfo->err->format_message)(cinfo, message);
-  throw std::runtime_error(message);
-}
-
 Bytes Encode(const Coding& coding) {
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr err{};
-  cinfo.err = jpeg_std_error(&err);
-  err.error_exit = ThrowJpegError;
-  unsigned char* out = nullptr;
-  unsigned long outSize = 0;
-  struct Cleanup {
-    jpeg_compress_struct* cinfo;
-    unsigned char** out;
-    ~Cleanup() {
-      jpeg_destroy_compress(cinfo);
-      std::free(*out);
+  JpegPicture picture;
+  picture.width = coding.width;
+  picture.height = coding.height;
+  picture.colour = coding.components == 1 ? JpegColour::kGrey : JpegColour::kRgb;
+  picture.quality = 80;
+  picture.lumaH = coding.lumaH;
+  picture.lumaV = coding.lumaV;
+  picture.restartRows = coding.restartRows;
+  picture.arithmetic = coding.arithmetic;
+  picture.progressive = coding.progressive;
+  const int components = coding.components;
+  picture.pixel = [components](int x, int y, std::uint8_t* samples) {
+    const unsigned row = static_cast<unsigned>(y);
+    for (int c = 0; c < components; ++c) {
+      const unsigned i = static_cast<unsigned>(x * components + c);
+      samples[c] = static_cast<std::uint8_t>((i * 13 + row * 29) ^ (i * row));
     }
-  } cleanup{&cinfo, &out};
-  jpeg_create_compress(&cinfo);
-  jpeg_mem_dest(&cinfo, &out, &outSize);
-  cinfo.image_width = static_cast<JDIMENSION>(coding.width);
-  cinfo.image_height = static_cast<JDIMENSION>(coding.height);
-  cinfo.input_components = coding.components;
-  cinfo.in_color_space = coding.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 80, TRUE);
-  if (coding.components == 3) {
-    cinfo.comp_info[0].h_samp_factor = coding.lumaH;
-    cinfo.comp_info[0].v_samp_factor = coding.lumaV;
-  }
-  cinfo.restart_in_rows = static_cast<int>(coding.restartRows);
-  cinfo.arith_code = coding.arithmetic ? TRUE : FALSE;
-  if (coding.progressive) jpeg_simple_progression(&cinfo);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> row(static_cast<std::size_t>(coding.width) * coding.components);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    const unsigned y = cinfo.next_scanline;
-    for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<JSAMPLE>((i * 13 + y * 29) ^ (i * y));
-    JSAMPROW rows[] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  return Bytes(out, out + outSize);
+  };
+  return EncodeJpeg(picture);
 }
 
 JpegPicture Picture(int width, int height, JpegColour colour, bool progressive) {

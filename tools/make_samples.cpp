@@ -13,7 +13,8 @@
 
 #include "fixture/camera_exif.h"
 #include "fixture/exif_builder.h"
-#include "tools/jpeg_codec.h"
+#include "fixture/jpeg_writer.h"
+#include "picture/jpeg_decode.h"
 
 namespace {
 
@@ -36,66 +37,83 @@ struct Sample {
 };
 
 // A landscape in flat colours: sky fading to the horizon, a sun, green ground with a red stripe.
-// Drawn in relative coordinates so that the thumbnail shows the same picture as the photo.
-samples::RgbImage Scene(int width, int height, int scene) {
-  samples::RgbImage image;
-  image.width = width;
-  image.height = height;
-  image.pixels.resize(static_cast<std::size_t>(width) * height * 3);
-  const double sunX = 0.2 + 0.2 * scene;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const double u = static_cast<double>(x) / width;
-      const double v = static_cast<double>(y) / height;
-      int r, g, b;
-      if (v < 0.6) {
-        r = static_cast<int>(90 + 120 * v);
-        g = static_cast<int>(140 + 100 * v);
-        b = 235 - 30 * scene;
-        if (std::hypot(u - sunX, (v - 0.2) * height / width) < 0.06) r = 255, g = 230, b = 80;
-      } else {
-        r = 40 + 20 * scene;
-        g = static_cast<int>(160 - 80 * (v - 0.6));
-        b = 50;
-        if (std::fabs(v - 0.8) < 0.03) r = 200, g = 40, b = 40;
-      }
-      std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(y) * width + x) * 3];
-      p[0] = static_cast<std::uint8_t>(r);
-      p[1] = static_cast<std::uint8_t>(g);
-      p[2] = static_cast<std::uint8_t>(b);
+// Drawn in relative coordinates so that the thumbnail shows the same picture as the photo. No JFIF
+// segment: a camera's file starts with its EXIF APP1, and a JFIF APP0 before it would hide the EXIF
+// block from readers that look only at the first segment.
+fixture::JpegPicture Scene(int width, int height, int scene, int quality) {
+  fixture::JpegPicture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.quality = quality;
+  picture.jfif = false;
+  picture.pixel = [width, height, scene](int x, int y, std::uint8_t* p) {
+    const double sunX = 0.2 + 0.2 * scene;
+    const double u = static_cast<double>(x) / width;
+    const double v = static_cast<double>(y) / height;
+    int r, g, b;
+    if (v < 0.6) {
+      r = static_cast<int>(90 + 120 * v);
+      g = static_cast<int>(140 + 100 * v);
+      b = 235 - 30 * scene;
+      if (std::hypot(u - sunX, (v - 0.2) * height / width) < 0.06) r = 255, g = 230, b = 80;
+    } else {
+      r = 40 + 20 * scene;
+      g = static_cast<int>(160 - 80 * (v - 0.6));
+      b = 50;
+      if (std::fabs(v - 0.8) < 0.03) r = 200, g = 40, b = 40;
+    }
+    p[0] = static_cast<std::uint8_t>(r);
+    p[1] = static_cast<std::uint8_t>(g);
+    p[2] = static_cast<std::uint8_t>(b);
+  };
+  return picture;
+}
+
+// Decoded again by the viewer's own decoder, whole and at its size.
+class SizeCheck : public picture::PixelTarget {
+ public:
+  std::uint8_t* Allocate(int width, int height, std::size_t stride) override {
+    width_ = width;
+    height_ = height;
+    pixels_.resize(stride * static_cast<std::size_t>(height));
+    return pixels_.data();
+  }
+  void Expect(const fixture::Bytes& jpeg, int width, int height, const char* what) {
+    if (!picture::DecodeJpegMemory(jpeg.data(), jpeg.size(), 1, *this) || width_ != width ||
+        height_ != height) {
+      throw std::runtime_error(std::string(what) + " does not decode whole at its size");
     }
   }
-  return image;
-}
 
-void ExpectSize(const samples::RgbImage& image, int width, int height, const char* what) {
-  if (image.width != width || image.height != height) {
-    throw std::runtime_error(std::string(what) + " decodes to the wrong size");
-  }
-}
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::uint8_t> pixels_;
+};
 
-samples::Bytes Photo(Sample sample) {
+fixture::Bytes Photo(Sample sample) {
+  SizeCheck check;
   if (sample.thumbnail) {
-    samples::Bytes thumbnail =
-        samples::EncodeJpeg(Scene(kThumbnailWidth, kThumbnailHeight, sample.scene), kThumbnailQuality);
-    ExpectSize(samples::DecodeJpeg(thumbnail), kThumbnailWidth, kThumbnailHeight, "the thumbnail");
+    fixture::Bytes thumbnail =
+        fixture::EncodeJpeg(Scene(kThumbnailWidth, kThumbnailHeight, sample.scene, kThumbnailQuality));
+    check.Expect(thumbnail, kThumbnailWidth, kThumbnailHeight, "the thumbnail");
     sample.shot.thumbnail = std::move(thumbnail);
   }
   sample.shot.width = kMainWidth;
   sample.shot.height = kMainHeight;
 
-  samples::Bytes app1 = {'E', 'x', 'i', 'f', 0, 0};
+  fixture::JpegPicture main = Scene(kMainWidth, kMainHeight, sample.scene, kMainQuality);
+  main.app1 = {'E', 'x', 'i', 'f', 0, 0};
   const fixture::Bytes tiff = fixture::CameraExif(sample.shot).Build();
-  app1.insert(app1.end(), tiff.begin(), tiff.end());
-  samples::Bytes photo =
-      samples::EncodeJpeg(Scene(kMainWidth, kMainHeight, sample.scene), kMainQuality, app1);
+  main.app1.insert(main.app1.end(), tiff.begin(), tiff.end());
+  const fixture::Bytes photo = fixture::EncodeJpeg(main);
 
   // The viewer finds EXIF only in a first segment that is APP1.
   if (photo.size() < 12 || photo[2] != 0xFF || photo[3] != 0xE1 ||
-      !std::equal(app1.begin(), app1.begin() + 6, photo.begin() + 6)) {
+      !std::equal(main.app1.begin(), main.app1.begin() + 6, photo.begin() + 6)) {
     throw std::runtime_error("the EXIF segment is not the first one");
   }
-  ExpectSize(samples::DecodeJpeg(photo), kMainWidth, kMainHeight, "the photo");
+  check.Expect(photo, kMainWidth, kMainHeight, "the photo");
   return photo;
 }
 
