@@ -25,12 +25,8 @@ JpegPicture Noise(int width, int height, bool progressive) {
   picture.progressive = progressive;
   picture.pixel = [](int x, int y, std::uint8_t* rgb) {
     for (std::uint32_t c = 0; c < 3; ++c) {
-      std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^
-                        static_cast<std::uint32_t>(y) * 0x85EBCA77u ^ c * 0xC2B2AE3Du;
-      h ^= h >> 15;
-      h *= 0x2C1B3C6Du;
-      h ^= h >> 12;
-      rgb[c] = static_cast<std::uint8_t>((x * 3 + y * 2) / 4 + h % 64);
+      const std::uint32_t noise = fixture::PixelHash(x, y, c) % 64;
+      rgb[c] = static_cast<std::uint8_t>((x * 3 + y * 2) / 4 + noise);
     }
   };
   return picture;
