@@ -2,11 +2,14 @@
 // time of one decode of the same photo, measured in the same run. Runs under Wine (scripts/bench):
 // the real main dialog and picture frame in this process, driven the way a user drives them.
 //
-//     kamvista_bench_stale_decode.exe [--size WxH] [--presses N] [--interval MS] [--runs R]
+//     kamvista_bench_stale_decode.exe [--size WxH] [--presses N] [--interval MS] [--runs R] [--keys]
 //
 // The user interface runs on the main thread in a message loop of its own, as the modal loop would.
 // A second thread plays the user: it posts ">>" commands to the dialog at a steady pace, which
-// neither waits for the viewer nor depends on a window manager. Hooks on the user interface thread
+// neither waits for the viewer nor depends on a window manager. With --keys it presses the right
+// arrow key instead, through SendInput, so that the presses come as input, behind posted messages
+// (the dialog takes the keyboard focus; Wine gives it with no window manager). Hooks on the user
+// interface thread
 // note when it takes up a press and when the dialog's counter and the frame's title change, so every
 // time is read on the thread that does the work, with nothing sent across threads while it is busy.
 // The default pace, 150 ms, is quick for a hand and still slower than the display cycle itself under
@@ -60,11 +63,16 @@ struct Options {
   int presses = 10;
   int intervalMs = 150;
   int runs = 3;
+  bool keys = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--keys") {
+      options.keys = true;
+      continue;
+    }
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     if (!value) return false;
     if (arg == "--size") {
@@ -165,10 +173,11 @@ LRESULT CALLBACK NoteTexts(int code, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK NotePresses(int code, WPARAM wParam, LPARAM lParam) {
   const MSG& message = *reinterpret_cast<const MSG*>(lParam);
-  if (code == HC_ACTION && wParam == PM_REMOVE && g_shared && message.hwnd == g_shared->dialog &&
-      message.message == WM_COMMAND && LOWORD(message.wParam) == IDC_NEXT) {
-    Note(Seen::kPressTaken, -1);
-  }
+  const bool press = g_shared && (g_shared->options.keys
+                                      ? message.message == WM_KEYDOWN && message.wParam == VK_RIGHT
+                                      : message.hwnd == g_shared->dialog && message.message == WM_COMMAND &&
+                                            LOWORD(message.wParam) == IDC_NEXT);
+  if (code == HC_ACTION && wParam == PM_REMOVE && press) Note(Seen::kPressTaken, -1);
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
@@ -210,7 +219,17 @@ std::vector<Event> EventsFrom(Shared& s, std::size_t from, Seen what) {
 // Presses ">>" as a user would, the command posted to the dialog, and notes when.
 double Press(Shared& s) {
   const double time = Now();
-  PostMessageA(s.dialog, WM_COMMAND, MAKEWPARAM(IDC_NEXT, BN_CLICKED), 0);
+  if (s.options.keys) {
+    INPUT keys[2] = {};
+    for (INPUT& key : keys) {
+      key.type = INPUT_KEYBOARD;
+      key.ki.wVk = VK_RIGHT;
+    }
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof(INPUT));
+  } else {
+    PostMessageA(s.dialog, WM_COMMAND, MAKEWPARAM(IDC_NEXT, BN_CLICKED), 0);
+  }
   return time;
 }
 
@@ -287,8 +306,9 @@ DWORD WINAPI PlayTheUser(void* parameter) {
 int main(int argc, char** argv) {
   Shared shared;
   if (!ParseOptions(argc, argv, shared.options)) {
-    std::fprintf(
-        stderr, "usage: kamvista_bench_stale_decode [--size WxH] [--presses N] [--interval MS] [--runs R]\n");
+    std::fprintf(stderr,
+                 "usage: kamvista_bench_stale_decode [--size WxH] [--presses N] [--interval MS] [--runs R] "
+                 "[--keys]\n");
     return 2;
   }
   const Options& options = shared.options;
@@ -318,6 +338,9 @@ int main(int argc, char** argv) {
   shared.dialog = dialog.m_window;
   shared.counter = GetDlgItem(dialog.m_window, IDC_COUNTER);
   shared.frame = dialog.m_frame->m_window;
+  // Where a user's keys go after a click on ">>".
+  SetForegroundWindow(dialog.m_window);
+  SetFocus(GetDlgItem(dialog.m_window, IDC_NEXT));
   RECT client;
   GetClientRect(shared.frame, &client);
   const int reduction = CViewerDlg::LoadPictureReduction(options.width, client.right - client.left);
@@ -352,10 +375,10 @@ int main(int argc, char** argv) {
   for (const std::string& path : shared.paths) DeleteFileA(path.c_str());
 
   std::printf(
-      "Stale decodes under Wine: %d presses of \">>\" %d ms apart through %dx%d photos (%zu bytes each)\n"
+      "Stale decodes under Wine: %d presses of %s %d ms apart through %dx%d photos (%zu bytes each)\n"
       "with the enlarged window open, its client area %ld px wide (reduction request %d)\n",
-      options.presses, options.intervalMs, options.width, options.height, photo.size(),
-      client.right - client.left, reduction);
+      options.presses, options.keys ? "the right arrow key" : "\">>\"", options.intervalMs, options.width,
+      options.height, photo.size(), client.right - client.left, reduction);
   if (shared.failed) {
     std::printf("  the viewer did not show the photos it was stepped to within a minute\n");
     return 1;
