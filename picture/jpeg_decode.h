@@ -61,8 +61,9 @@ class JpegDecode {
   JpegDecode(const JpegDecode&) = delete;
   JpegDecode& operator=(const JpegDecode&) = delete;
 
-  // Read the headers, check the output size against maxPixels and take the memory from the target.
-  // False on any failure (the decode is then over); no row is decoded yet.
+  // Reads the headers, checks the output size against maxPixels and takes the memory from the
+  // target; no row is decoded yet. False on any failure, and for a second start: the decode is then
+  // over. Memory input is not copied and must stay where it is until the decode is over.
   bool StartMemory(const std::uint8_t* data, std::size_t length, int n, PixelTarget& target,
                    std::uint64_t maxPixels = kAnyPixelCount);
   bool StartFile(const char* path, int n, PixelTarget& target);
