@@ -3,7 +3,7 @@
 set(KAMVISTA_SANITIZED_TESTS "" CACHE FILEPATH "Unit-test binary built with ASan and UBSan")
 set(KAMVISTA_FUZZ_SMOKE "" CACHE FILEPATH "The fuzzing script, run briefly as a smoke test")
 set(KAMVISTA_WINDOWS_BUILDS "" CACHE STRING "Windows build folders, arch=folder;arch=folder")
-set(KAMVISTA_INSTALLER "" CACHE FILEPATH "The 64-bit installer scripts/package made")
+set(KAMVISTA_INSTALLERS "" CACHE STRING "The installers scripts/package made, arch=file;arch=file")
 
 if(KAMVISTA_SANITIZED_TESTS)
   add_test(NAME sanitizers.native_unit_tests COMMAND ${KAMVISTA_SANITIZED_TESTS})
@@ -18,7 +18,8 @@ endif()
 
 # A cross build that stopped compiling or linking fails scripts/test before ctest; these check that
 # each shipped program is there for the right machine and needs no DLL beyond Windows' own.
-set(KAMVISTA_SHIPPED_PROGRAMS Kamvista.exe shellext/Orvo.dll tools/kamvista-send.exe tools/kamvista-dump.exe)
+set(KAMVISTA_SHIPPED_PROGRAMS Kamvista.exe shellext/Orvo.dll tools/kamvista-send.exe tools/kamvista-dump.exe
+                              installer/run-as-desktop-user.exe)
 foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
   string(REPLACE "=" ";" parts "${build}")
   list(GET parts 0 arch)
@@ -36,15 +37,24 @@ foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
   endforeach()
 endforeach()
 
-# The x86_64 programs also run, under Wine (scripts/wine-run; scripts/test provides the display and
-# makes the prefix first). The i686 ones cannot: these machines run no 32-bit code.
-set(KAMVISTA_WINE_RUN ${PROJECT_SOURCE_DIR}/scripts/wine-run)
+# The programs of both builds also run, under Wine: the x86_64 ones under the system's wine64
+# (scripts/wine-run), the i686 ones, the shipped build, under the 32-bit Wine emulated by qemu-i386
+# (scripts/wine32-run). scripts/test provides the display and makes the prefixes first. Emulated code
+# runs several times slower, so the i686 tests get longer timeouts and a shorter soak.
 foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
   string(REPLACE "=" ";" parts "${build}")
   list(GET parts 0 arch)
   list(GET parts 1 folder)
-  if(NOT arch STREQUAL "x86_64")
-    continue()
+  if(arch STREQUAL "i686")
+    set(wine_run ${PROJECT_SOURCE_DIR}/scripts/wine32-run)
+    set(timeout 900)
+    set(soak_steps 300)
+    set(soak_timeout 1200)
+  else()
+    set(wine_run ${PROJECT_SOURCE_DIR}/scripts/wine-run)
+    set(timeout 300)
+    set(soak_steps 2000)
+    set(soak_timeout 900)
   endif()
 
   # Every suite added with kamvista_add_windows_test (cmake/WindowsTests.cmake) is in the manifest.
@@ -65,40 +75,73 @@ foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
       set(program ${CMAKE_MATCH_1})
     endif()
     get_filename_component(name ${program} NAME_WE)
-    add_test(NAME windows.${arch}.${name} COMMAND ${KAMVISTA_WINE_RUN} ${program})
-    set_tests_properties(windows.${arch}.${name} PROPERTIES TIMEOUT 300 RUN_SERIAL ${serial})
+    add_test(NAME windows.${arch}.${name} COMMAND ${wine_run} ${program})
+    set_tests_properties(windows.${arch}.${name} PROPERTIES TIMEOUT ${timeout} RUN_SERIAL ${serial})
   endforeach()
 
   add_test(NAME windows.${arch}.dump_matches_native
-           COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/dump_matches_native.sh ${KAMVISTA_WINE_RUN}
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/dump_matches_native.sh ${wine_run}
                    ${folder}/tools/kamvista-dump.exe $<TARGET_FILE:kamvista-dump> ${CMAKE_BINARY_DIR}/samples)
-  set_tests_properties(windows.${arch}.dump_matches_native PROPERTIES TIMEOUT 300)
+  set_tests_properties(windows.${arch}.dump_matches_native PROPERTIES TIMEOUT ${timeout})
 
   add_test(NAME windows.${arch}.gdi_balance
-           COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/gdi_balance.sh ${KAMVISTA_WINE_RUN}
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/gdi_balance.sh ${wine_run}
                    ${folder}/tests/windows/gdi_balance.exe)
-  set_tests_properties(windows.${arch}.gdi_balance PROPERTIES TIMEOUT 300)
+  set_tests_properties(windows.${arch}.gdi_balance PROPERTIES TIMEOUT ${timeout})
 
-  # Orvo registered, used and unregistered in a Wine prefix of its own (made by the script).
+  # Orvo registered, used and unregistered in a Wine prefix of its own (made by the script); on i686
+  # by the 32-bit regsvr32, as the 32-bit installer's registration does.
   add_test(NAME windows.${arch}.orvo_prefix
-           COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/orvo_prefix.sh ${KAMVISTA_WINE_RUN} ${folder}/shellext/Orvo.dll
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/orvo_prefix.sh ${wine_run} ${folder}/shellext/Orvo.dll
                    ${folder}/tests/windows/orvo_prefix_test.exe)
-  set_tests_properties(windows.${arch}.orvo_prefix PROPERTIES TIMEOUT 300)
+  set_tests_properties(windows.${arch}.orvo_prefix PROPERTIES TIMEOUT ${timeout})
 
-  # The installer, silent, in a Wine prefix of its own: install, start the viewer, uninstall.
-  if(KAMVISTA_INSTALLER)
+  # The build's installer, silent, in a Wine prefix of its own. The 64-bit one: install, start the
+  # viewer, uninstall. The 32-bit one refuses 64-bit Windows, and a 32-bit Wine prefix, where it would
+  # install, cannot be made under the emulator: it must refuse the 64-bit prefix and leave nothing.
+  set(installer "")
+  foreach(entry IN LISTS KAMVISTA_INSTALLERS)
+    if(entry MATCHES "^${arch}=(.*)$")
+      set(installer ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  if(installer AND arch STREQUAL "i686")
+    add_test(NAME windows.${arch}.installer_refuses_64bit
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/installer/installer_refuses_64bit.sh ${wine_run} ${installer})
+    set_tests_properties(windows.${arch}.installer_refuses_64bit PROPERTIES TIMEOUT ${timeout})
+  elseif(installer)
     add_test(NAME windows.${arch}.installer
-             COMMAND ${PROJECT_SOURCE_DIR}/tests/installer/installer_test.sh ${KAMVISTA_WINE_RUN}
-                     ${KAMVISTA_INSTALLER} ${folder}/tools/kamvista-send.exe ${CMAKE_BINARY_DIR}/samples)
-    set_tests_properties(windows.${arch}.installer PROPERTIES TIMEOUT 300)
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/installer/installer_test.sh ${wine_run}
+                     ${installer} ${folder}/tools/kamvista-send.exe ${CMAKE_BINARY_DIR}/samples)
+    set_tests_properties(windows.${arch}.installer PROPERTIES TIMEOUT ${timeout})
+    # Installed by its pages: Finish with the box ticked starts the viewer through the desktop's shell.
+    add_test(NAME windows.${arch}.installer_finish_page
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/installer/finish_page_test.sh ${wine_run}
+                     ${installer} ${PROJECT_SOURCE_DIR}/installer/kamvista.nsi
+                     ${folder}/tests/windows/installer_finish_driver.exe)
+    set_tests_properties(windows.${arch}.installer_finish_page PROPERTIES TIMEOUT ${timeout})
+  endif()
+
+  # The dialog, its list and the enlarged window at 96, 144 and 192 DPI, in a prefix and on screens of
+  # their own; screenshots of the viewer at each go to dpi-shots/. The layout rules are the same for
+  # both builds, so the 64-bit one stands for them (three prefixes under the emulator would cost
+  # minutes).
+  if(arch STREQUAL "x86_64")
+    add_test(NAME windows.${arch}.dpi_layout
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/dpi_layout.sh ${wine_run}
+                     ${folder}/tests/windows/dpi_layout_test.exe ${folder}/Kamvista.exe
+                     ${folder}/tools/kamvista-send.exe ${CMAKE_BINARY_DIR}/samples ${CMAKE_BINARY_DIR}/dpi-shots)
+    set_tests_properties(windows.${arch}.dpi_layout PROPERTIES TIMEOUT 600)
   endif()
 
   add_test(NAME windows.${arch}.picframe_soak
-           COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/picframe_soak.sh ${KAMVISTA_WINE_RUN}
-                   ${folder}/tests/windows/picframe_soak.exe)
-  # Alone: a Wine helper process (the desktop) that a test running beside it starts lives as long as
-  # the soak and keeps that test's output open, so ctest would wait the soak out on a short test too.
-  set_tests_properties(windows.${arch}.picframe_soak PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/picframe_soak.sh ${wine_run}
+                   ${folder}/tests/windows/picframe_soak.exe ${soak_steps})
+  # In a prefix of its own (made by the script), beside the other tests. The two builds' soaks are the
+  # longest tests of the run: started first, and one after the other, they do not keep the run
+  # waiting at its end, and neither slows the other down.
+  set_tests_properties(windows.${arch}.picframe_soak PROPERTIES TIMEOUT ${soak_timeout} COST 1000
+                                                                RESOURCE_LOCK kamvista_soak)
 endforeach()
 
 # Orvo.dll of every Windows build, i686 included: its machine and its four exports by name.

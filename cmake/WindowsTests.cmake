@@ -1,5 +1,5 @@
 # GoogleTest programs for Windows. The cross builds compile and link them; the native build's ctest
-# runs the x86_64 ones under Wine (cmake/ExternalTests.cmake), finding them through the manifest
+# runs those of both builds under Wine (cmake/ExternalTests.cmake), finding them through the manifest
 # written here: ${CMAKE_BINARY_DIR}/windows_tests.txt, one program path per line, followed by
 # " serial" for a suite that must run alone.
 include_guard(GLOBAL)

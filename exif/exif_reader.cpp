@@ -6,6 +6,8 @@
 #include <new>
 
 #include "exif/tag_catalogue.h"
+#include "exif/tiff.h"
+#include "exif/value_format.h"
 #include "text/cp932.h"
 
 #ifdef _WIN32
@@ -20,33 +22,12 @@
 
 namespace {
 
-constexpr std::uint16_t kTagImageWidth = 0x0100;
-constexpr std::uint16_t kTagThumbnailOffset = 0x0201;  // JPEGInterchangeFormat
-constexpr std::uint16_t kTagThumbnailLength = 0x0202;  // JPEGInterchangeFormatLength
-constexpr std::uint16_t kTagExifIfdPointer = 0x8769;
-constexpr std::uint16_t kTagPixelXDimension = 0xA002;
-
-constexpr std::uint16_t kTypeAscii = 2;
-constexpr std::uint16_t kTypeShort = 3;
-constexpr std::uint16_t kTypeLong = 4;
-constexpr std::uint16_t kTypeRational = 5;
-constexpr std::uint16_t kTypeSShort = 8;
-constexpr std::uint16_t kTypeSLong = 9;
-constexpr std::uint16_t kTypeSRational = 10;
-constexpr std::uint16_t kTypeLast = 10;
-
 constexpr std::uint32_t kMaxIfdEntries = 16384;
 constexpr std::uint32_t kMaxEntryCount = 16384;
 constexpr std::uint32_t kMaxEntryNumber = 65536;
 constexpr std::uint32_t kValueFieldSize = 4;
 constexpr std::size_t kHeadSize = 12;
 constexpr std::size_t kLongestHead = kHeadSize + 0xFFFF - 6;
-
-// Bytes a value of each type takes in the file; 0 for the byte types, whose entries are read
-// byte by byte, and for types without a meaning.
-constexpr std::uint32_t kNumberSize[kTypeLast + 1] = {0, 0, 0, 2, 4, 8, 0, 0, 2, 4, 8};
-
-bool IsNumberType(std::uint16_t type) { return type <= kTypeLast && kNumberSize[type] != 0; }
 
 const char kFileLineLabel[] = "画像ファイル：             \t\t";
 
@@ -104,6 +85,7 @@ void CExifReader::Reset() {
   m_thumbnailOffset = 0;
   m_imageWidth = 0;
   m_failure = ExifReadFailure::kNone;
+  m_segmentTruncated = false;
   m_exifIfdWalked = false;
   m_walkedIfdCount = 0;
 }
@@ -138,16 +120,19 @@ bool CExifReader::ReadBytes(const std::uint8_t* file, std::size_t size, std::str
 bool CExifReader::Parse(const std::uint8_t* file, std::size_t size, const std::string& path) {
   const long wanted = PayloadLengthFromHead(file, size);
   if (wanted < 0) return Fail(m_failure);
+  m_payload = Payload(file + kHeadSize, std::min(size - kHeadSize, static_cast<std::size_t>(wanted)));
   try {
-    Finish(file + kHeadSize, std::min(size - kHeadSize, static_cast<std::size_t>(wanted)), path);
+    Finish(path);
     m_lines.resize(m_lineCount);
   } catch (const std::bad_alloc&) {
     // Lines are overwritten in place, so a listing cut short here would end in the previous
     // photo's lines.
-    m_payload = nullptr;
-    m_payloadSize = 0;
+    m_payload = Payload();
     return Fail(ExifReadFailure::kOutOfMemory);
   }
+  m_payload = Payload();
+  // What is wanted runs two bytes past the segment's end; only the segment itself counts as cut.
+  m_segmentTruncated = size - kHeadSize < static_cast<std::size_t>(wanted) - 2;
   return true;
 }
 
@@ -191,11 +176,7 @@ long CExifReader::PayloadLengthFromHead(const std::uint8_t* head, std::size_t si
   return segmentLength - 6;
 }
 
-bool CExifReader::Finish(const std::uint8_t* payload, std::size_t size, const std::string& path) {
-  m_payload = payload;
-  m_payloadSize = size;
-  m_littleEndian = size >= 2 && payload[0] == 'I' && payload[1] == 'I';
-
+void CExifReader::Finish(const std::string& path) {
   NewLine().append(kFileLineLabel).append(cp932::AfterLastBackslash(path));
   KeepOrStop();
 
@@ -204,40 +185,24 @@ bool CExifReader::Finish(const std::uint8_t* payload, std::size_t size, const st
   // A thumbnail that the fixed store can't hold, or that is not wholly inside the payload, is left
   // out rather than cut: a cut JPEG would show as a half-grey preview.
   if (m_thumbnailLength > 0 && static_cast<std::size_t>(m_thumbnailLength) <= kThumbnailCapacity &&
-      m_thumbnailOffset >= 0 && Holds(static_cast<std::uint32_t>(m_thumbnailOffset), m_thumbnailLength)) {
-    std::memcpy(m_thumbnail, m_payload + m_thumbnailOffset, static_cast<std::size_t>(m_thumbnailLength));
+      m_thumbnailOffset >= 0 &&
+      m_payload.Holds(static_cast<std::uint32_t>(m_thumbnailOffset), m_thumbnailLength)) {
+    std::memcpy(m_thumbnail, m_payload.At(m_thumbnailOffset), static_cast<std::size_t>(m_thumbnailLength));
   } else {
     m_thumbnailLength = 0;
   }
-
-  m_payload = nullptr;
-  m_payloadSize = 0;
-  return true;
-}
-
-std::uint16_t CExifReader::Get16(std::uint64_t offset) const {
-  const std::uint8_t* p = m_payload + offset;
-  return m_littleEndian ? static_cast<std::uint16_t>(p[0] | p[1] << 8)
-                        : static_cast<std::uint16_t>(p[0] << 8 | p[1]);
-}
-
-std::uint32_t CExifReader::Get32(std::uint64_t offset) const {
-  const std::uint8_t* p = m_payload + offset;
-  return m_littleEndian
-             ? (std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0])
-             : (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3]);
 }
 
 void CExifReader::ParseTiffHeader() {
-  if (!Holds(2, 2) || Get16(2) != 42 || !Holds(4, 4)) return;
-  const std::uint32_t ifd0 = Get32(4);
+  if (!m_payload.Holds(2, 2) || m_payload.Get16(2) != 42 || !m_payload.Holds(4, 4)) return;
+  const std::uint32_t ifd0 = m_payload.Get32(4);
   WalkIfd(ifd0);
 
   // IFD0's count locates the next-IFD field even when it is outside the walk's limits.
-  if (!Holds(ifd0, 2)) return;
-  const std::uint64_t nextField = std::uint64_t{ifd0} + 2 + 12u * std::uint64_t{Get16(ifd0)};
-  if (!Holds(nextField, 4)) return;
-  const std::uint32_t ifd1 = Get32(nextField);
+  if (!m_payload.Holds(ifd0, 2)) return;
+  const std::uint64_t nextField = std::uint64_t{ifd0} + 2 + 12u * std::uint64_t{m_payload.Get16(ifd0)};
+  if (!m_payload.Holds(nextField, 4)) return;
+  const std::uint32_t ifd1 = m_payload.Get32(nextField);
   if (ifd1 != 0) WalkIfd(ifd1);
 }
 
@@ -248,16 +213,16 @@ void CExifReader::WalkIfd(std::uint32_t offset) {
       std::find(m_walkedIfds, m_walkedIfds + m_walkedIfdCount, offset) != m_walkedIfds + m_walkedIfdCount) {
     return;
   }
-  if (!Holds(offset, 2)) return;
-  const std::uint32_t count = Get16(offset);
+  if (!m_payload.Holds(offset, 2)) return;
+  const std::uint32_t count = m_payload.Get16(offset);
   if (count == 0 || count > kMaxIfdEntries) return;
   m_walkedIfds[m_walkedIfdCount++] = offset;
 
   for (std::uint32_t i = 0; i < count && !m_listingFull; ++i) {
     const std::uint64_t entry = std::uint64_t{offset} + 2 + 12u * std::uint64_t{i};
     // Entries follow one another, so once one reaches past the payload all later ones do.
-    if (!Holds(entry, 12)) return;
-    const std::uint16_t tag = Get16(entry);
+    if (!m_payload.Holds(entry, 12)) return;
+    const std::uint16_t tag = m_payload.Get16(entry);
     std::uint32_t n = 0;
     if (!EntryLine(entry, NewLine(), n)) {
       --m_lineCount;
@@ -266,7 +231,7 @@ void CExifReader::WalkIfd(std::uint32_t offset) {
     KeepOrStop();
     // Only one Exif IFD is walked per file: many pointers into one large IFD, or into many, would
     // otherwise list it by the thousand.
-    if (tag == kTagExifIfdPointer && !m_exifIfdWalked && !m_listingFull) {
+    if (tag == exif_tag::kExifIfdPointer && !m_exifIfdWalked && !m_listingFull) {
       m_exifIfdWalked = true;
       WalkIfd(n);
     }
@@ -274,16 +239,16 @@ void CExifReader::WalkIfd(std::uint32_t offset) {
 }
 
 void CExifReader::AppendText(std::uint64_t offset, std::uint32_t count, ExifLine& line) const {
-  const char* text = reinterpret_cast<const char*>(m_payload + offset);
-  const std::size_t room = std::min<std::uint64_t>(count, m_payloadSize - offset);
+  const char* text = reinterpret_cast<const char*>(m_payload.At(offset));
+  const std::size_t room = std::min<std::uint64_t>(count, m_payload.size() - offset);
   const void* end = std::memchr(text, 0, room);
   line.append(text, end ? static_cast<const char*>(end) - text : room);
 }
 
 bool CExifReader::EntryLine(std::uint64_t entry, ExifLine& line, std::uint32_t& n) {
-  const std::uint16_t tag = Get16(entry);
-  const std::uint16_t type = Get16(entry + 2);
-  const std::uint32_t count = Get32(entry + 4);
+  const std::uint16_t tag = m_payload.Get16(entry);
+  const std::uint16_t type = m_payload.Get16(entry + 2);
+  const std::uint32_t count = m_payload.Get32(entry + 4);
   const std::uint64_t field = entry + 8;
 
   LookUpLabel(tag, line);
@@ -291,43 +256,46 @@ bool CExifReader::EntryLine(std::uint64_t entry, ExifLine& line, std::uint32_t& 
 
   // As TIFF lays them out: values that fit the four-byte field sit in it, others at the offset the
   // field holds.
-  const bool numbers = IsNumberType(type);
-  const bool inField = std::uint64_t{count} * (numbers ? kNumberSize[type] : 1) <= kValueFieldSize;
-  const bool byteType = type >= 1 && type <= kTypeLast && !numbers;
-  if ((type == kTypeShort || type == kTypeSShort) && count == 1) {
-    n = Get16(field);
+  const std::uint32_t valueSize = tiff::ValueSize(type);
+  const bool numbers = tiff::IsNumberType(type);
+  const bool byteType = valueSize == 1;
+  const bool inField = std::uint64_t{count} * valueSize <= kValueFieldSize;
+  if ((type == tiff::kShort || type == tiff::kSShort) && count == 1) {
+    n = m_payload.Get16(field);
   } else if (byteType && inField) {
     // File order, first byte least significant, whatever the payload's byte order: a four-character
     // version such as "0220" then reads in order from the low byte up. Bytes past the count are
     // padding, which some cameras leave as garbage.
     n = 0;
-    for (std::uint32_t i = 0; i < count; ++i) n |= std::uint32_t{m_payload[field + i]} << (8 * i);
+    for (std::uint32_t i = 0; i < count; ++i) n |= std::uint32_t{*m_payload.At(field + i)} << (8 * i);
   } else {
-    n = Get32(field);
+    n = m_payload.Get32(field);
   }
   // The limit is on offsets and single numbers; values held in the field are not offsets.
   const bool valuesInField = inField && (byteType || (numbers && count != 1));
   if (n > kMaxEntryNumber && !valuesInField) return false;
 
   line += '\t';
-  if (type == 0 || type > kTypeLast) return true;
+  if (valueSize == 0) return true;
 
-  if (type == kTypeAscii || (byteType && !inField)) {
-    if (!inField && !Holds(n, 1)) return false;  // the data the entry points at is not in the file
+  if (type == tiff::kAscii || (byteType && !inField)) {
+    if (!inField && !m_payload.Holds(n, 1)) return false;  // the data the entry points at is not in the file
     line += '\t';
     AppendText(inField ? field : n, count, line);
     return true;
   }
   if (numbers && count != 1) {
     line += '\t';
-    return AppendNumbers(type, kNumberSize[type], count, inField ? field : n, line);
+    return AppendNumbers(m_payload, type, count, inField ? field : n, line);
   }
 
-  if (tag == kTagImageWidth || tag == kTagPixelXDimension) m_imageWidth = static_cast<std::int32_t>(n);
-  if (tag == kTagThumbnailOffset) m_thumbnailOffset = static_cast<std::int32_t>(n);
-  if (tag == kTagThumbnailLength) m_thumbnailLength = static_cast<std::int32_t>(n);
+  if (tag == exif_tag::kImageWidth || tag == exif_tag::kPixelXDimension) {
+    m_imageWidth = static_cast<std::int32_t>(n);
+  }
+  if (tag == exif_tag::kThumbnailOffset) m_thumbnailOffset = static_cast<std::int32_t>(n);
+  if (tag == exif_tag::kThumbnailLength) m_thumbnailLength = static_cast<std::int32_t>(n);
   m_value.clear();
-  if (!FormatValue(tag, type, count, n, n, m_value)) return false;
+  if (!FormatValue(m_payload, tag, type, n, m_value)) return false;
   if (m_value.find(':') != std::string::npos) {
     // Table texts put ": " between code and meaning; each becomes a column break. A ':' never
     // occurs as a CP932 trail byte, so a plain search is safe.

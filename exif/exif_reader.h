@@ -3,9 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "exif/payload.h"
 
 // One line of the listing: a label, then value parts separated by TAB bytes (code page 932).
 using ExifLine = std::string;
@@ -58,16 +59,17 @@ class CExifReader {
   // none, so that a photo never borrows the width of the one read before it.
   std::int32_t m_imageWidth = 0;
   ExifReadFailure m_failure = ExifReadFailure::kNone;
+  // The file ended before the EXIF segment's length said: the lines hold what the bytes that arrived
+  // gave. The viewer does not look at it; the dump tool reports it.
+  bool m_segmentTruncated = false;
 
  private:
-  enum class RationalForm { kExposureTime, kDecimal };
-
   void Reset();
   bool Parse(const std::uint8_t* file, std::size_t size, const std::string& path);
   // Checks the first 12 bytes and returns the number of bytes to read after them (L - 6), or -1
   // with m_failure set.
   long PayloadLengthFromHead(const std::uint8_t* head, std::size_t size);
-  bool Finish(const std::uint8_t* payload, std::size_t size, const std::string& path);
+  void Finish(const std::string& path);
   bool Fail(ExifReadFailure failure);
 
   void ParseTiffHeader();
@@ -79,38 +81,12 @@ class CExifReader {
   // Appends the bytes of a byte-type entry as text: `count` bytes at `offset`, ending early at a
   // zero byte or at the payload's end.
   void AppendText(std::uint64_t offset, std::uint32_t count, ExifLine& line) const;
-  // Appends every value of a SHORT, LONG, RATIONAL or signed entry (`size` bytes each) at `offset`,
-  // in file order, separated by spaces; false when they are not all inside the payload.
-  bool AppendNumbers(std::uint16_t type, std::uint32_t size, std::uint32_t count, std::uint64_t offset,
-                     ExifLine& line) const;
   ExifLine& NewLine();
   // Keeps the line just written when the listing has room for it; otherwise drops it and ends the
   // walk.
   void KeepOrStop();
 
-  // Append the value's text to `out`; false when the data it needs does not lie inside the
-  // payload, which drops the entry.
-  bool FormatValue(std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t n,
-                   std::uint32_t dataOffset, std::string& out) const;
-  bool FormatRational(std::uint64_t dataOffset, RationalForm form, std::uint16_t type,
-                      std::string& out) const;
-  bool FormatShutterSpeed(std::uint32_t dataOffset, std::uint16_t type, std::string& out) const;
-  bool FormatZoomRatio(std::uint32_t dataOffset, std::uint16_t type, std::string& out) const;
-  // Numerator and denominator of the RATIONAL/SRATIONAL at dataOffset, widened so that signed
-  // and unsigned fit; nullopt when its 8 bytes are not all inside the payload.
-  std::optional<std::pair<std::int64_t, std::int64_t>> RationalAt(std::uint64_t dataOffset,
-                                                                  std::uint16_t type) const;
-
-  std::uint16_t Get16(std::uint64_t offset) const;
-  std::uint32_t Get32(std::uint64_t offset) const;
-  // Offsets come from the file and reach 4 GiB even on 32-bit Windows: compare in 64 bits.
-  bool Holds(std::uint64_t offset, std::uint64_t length) const {
-    return offset <= m_payloadSize && length <= m_payloadSize - offset;
-  }
-
-  const std::uint8_t* m_payload = nullptr;
-  std::size_t m_payloadSize = 0;
-  bool m_littleEndian = false;
+  Payload m_payload;  // the segment's TIFF data while a read runs
   bool m_exifIfdWalked = false;
   bool m_listingFull = false;
   std::uint32_t m_walkedIfds[kMaxIfdWalks] = {};

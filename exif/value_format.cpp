@@ -1,19 +1,14 @@
-// How each small entry's value reads in the listing. Table texts keep ": " between code and meaning;
-// the walk turns it into a column break.
+#include "exif/value_format.h"
+
 #include <charconv>
 #include <cmath>
 #include <iterator>
 
-#include "exif/exif_reader.h"
+#include "exif/tiff.h"
 
 namespace {
 
-constexpr std::uint16_t kTypeShort = 3;
-constexpr std::uint16_t kTypeLong = 4;
-constexpr std::uint16_t kTypeRational = 5;
-constexpr std::uint16_t kTypeSShort = 8;
-constexpr std::uint16_t kTypeSLong = 9;
-constexpr std::uint16_t kTypeSRational = 10;
+enum class RationalForm { kExposureTime, kDecimal };
 
 const char* const kExposureProgram[] = {
     "0x00 : 未定義",
@@ -198,25 +193,11 @@ void AppendLightSource(std::string& out, std::uint32_t n) {
   out += std::end(kLightSource)[-1].text;
 }
 
-}  // namespace
-
-std::optional<std::pair<std::int64_t, std::int64_t>> CExifReader::RationalAt(std::uint64_t dataOffset,
-                                                                             std::uint16_t type) const {
-  if (!Holds(dataOffset, 8)) return std::nullopt;
-  const std::uint32_t numerator = Get32(dataOffset);
-  const std::uint32_t denominator = Get32(dataOffset + 4);
-  if (type == kTypeSRational) {
-    return std::make_pair(std::int64_t{static_cast<std::int32_t>(numerator)},
-                          std::int64_t{static_cast<std::int32_t>(denominator)});
-  }
-  return std::make_pair(std::int64_t{numerator}, std::int64_t{denominator});
-}
-
-bool CExifReader::FormatRational(std::uint64_t dataOffset, RationalForm form, std::uint16_t type,
-                                 std::string& out) const {
-  const auto rational = RationalAt(dataOffset, type);
-  if (!rational) return false;
-  const auto [numerator, denominator] = *rational;
+bool FormatRational(const Payload& payload, std::uint64_t dataOffset, RationalForm form, std::uint16_t type,
+                    std::string& out) {
+  const auto fraction = payload.FractionAt(dataOffset, type == tiff::kSRational);
+  if (!fraction) return false;
+  const auto [numerator, denominator] = *fraction;
   if (numerator == 0 || denominator == 0) {
     out += "0.0";
   } else if (form == RationalForm::kExposureTime) {
@@ -227,26 +208,11 @@ bool CExifReader::FormatRational(std::uint64_t dataOffset, RationalForm form, st
   return true;
 }
 
-bool CExifReader::AppendNumbers(std::uint16_t type, std::uint32_t size, std::uint32_t count,
-                                std::uint64_t offset, ExifLine& line) const {
-  if (!Holds(offset, std::uint64_t{count} * size)) return false;
-  for (std::uint32_t i = 0; i < count; ++i, offset += size) {
-    if (i != 0) line += ' ';
-    switch (type) {
-      case kTypeShort: AppendInteger(line, Get16(offset)); break;
-      case kTypeSShort: AppendInteger(line, static_cast<std::int16_t>(Get16(offset))); break;
-      case kTypeLong: AppendInteger(line, Get32(offset)); break;
-      case kTypeSLong: AppendInteger(line, static_cast<std::int32_t>(Get32(offset))); break;
-      default: FormatRational(offset, RationalForm::kDecimal, type, line);
-    }
-  }
-  return true;
-}
-
-bool CExifReader::FormatShutterSpeed(std::uint32_t dataOffset, std::uint16_t type, std::string& out) const {
-  const auto rational = RationalAt(dataOffset, type);
-  if (!rational) return false;
-  const auto [numerator, denominator] = *rational;
+bool FormatShutterSpeed(const Payload& payload, std::uint32_t dataOffset, std::uint16_t type,
+                        std::string& out) {
+  const auto fraction = payload.FractionAt(dataOffset, type == tiff::kSRational);
+  if (!fraction) return false;
+  const auto [numerator, denominator] = *fraction;
   if (denominator == 0) return true;
   const double apex = static_cast<double>(numerator) / static_cast<double>(denominator);
 
@@ -275,104 +241,94 @@ bool CExifReader::FormatShutterSpeed(std::uint32_t dataOffset, std::uint16_t typ
   return true;
 }
 
-bool CExifReader::FormatZoomRatio(std::uint32_t dataOffset, std::uint16_t type, std::string& out) const {
-  const auto rational = RationalAt(dataOffset, type);
-  if (!rational) return false;
-  const auto [numerator, denominator] = *rational;
+bool FormatZoomRatio(const Payload& payload, std::uint32_t dataOffset, std::uint16_t type, std::string& out) {
+  const auto fraction = payload.FractionAt(dataOffset, type == tiff::kSRational);
+  if (!fraction) return false;
+  const auto [numerator, denominator] = *fraction;
   // A zero numerator is the standard's "no digital zoom"; a zero denominator has no ratio either.
   AppendFixed(out, denominator == 0 ? 0.0 : static_cast<double>(numerator) / static_cast<double>(denominator),
               6);
   return true;
 }
 
-bool CExifReader::FormatValue(std::uint16_t tag, std::uint16_t type, std::uint32_t /*count*/, std::uint32_t n,
-                              std::uint32_t dataOffset, std::string& out) const {
+}  // namespace
+
+bool FormatValue(const Payload& payload, std::uint16_t tag, std::uint16_t type, std::uint32_t n,
+                 std::string& out) {
   const auto withSuffix = [&](RationalForm form, const char* suffix) {
-    if (!FormatRational(dataOffset, form, type, out)) return false;
+    if (!FormatRational(payload, n, form, type, out)) return false;
     out += suffix;
     return true;
   };
   switch (tag) {
-    case 0x011A:  // XResolution
-    case 0x011B:  // YResolution
-    case 0x829D:  // FNumber
-      return FormatRational(dataOffset, RationalForm::kDecimal, type, out);
-    case 0x829A:  // ExposureTime
-      return withSuffix(RationalForm::kExposureTime, " sec");
-    case 0x8822:  // ExposureProgram
-      AppendRow(out, kExposureProgram, n & 0xFFFF);
-      return true;
-    case 0x9000:  // ExifVersion
-    case 0xA000:  // FlashpixVersion
-      AppendVersion(out, n);
-      return true;
-    case 0x9101:  // ComponentsConfiguration
-      AppendComponents(out, n);
-      return true;
-    case 0x9102:  // CompressedBitsPerPixel
-      return withSuffix(RationalForm::kDecimal, " bit/pel");
-    case 0x9203:  // BrightnessValue
-    case 0x9204:  // ExposureBiasValue
-    case 0x9205:  // MaxApertureValue
-      return withSuffix(RationalForm::kDecimal, " APEX");
-    case 0x9206:  // SubjectDistance
-    case 0x920A:  // FocalLength
-      return withSuffix(RationalForm::kDecimal, " mm");
-    case 0x9207:  // MeteringMode
+    case exif_tag::kXResolution:
+    case exif_tag::kYResolution:
+    case exif_tag::kFNumber: return FormatRational(payload, n, RationalForm::kDecimal, type, out);
+    case exif_tag::kExposureTime: return withSuffix(RationalForm::kExposureTime, " sec");
+    case exif_tag::kExposureProgram: AppendRow(out, kExposureProgram, n & 0xFFFF); return true;
+    case exif_tag::kExifVersion:
+    case exif_tag::kFlashpixVersion: AppendVersion(out, n); return true;
+    case exif_tag::kComponentsConfiguration: AppendComponents(out, n); return true;
+    case exif_tag::kCompressedBitsPerPixel: return withSuffix(RationalForm::kDecimal, " bit/pel");
+    case exif_tag::kBrightnessValue:
+    case exif_tag::kExposureBiasValue:
+    case exif_tag::kMaxApertureValue: return withSuffix(RationalForm::kDecimal, " APEX");
+    case exif_tag::kSubjectDistance:
+    case exif_tag::kFocalLength: return withSuffix(RationalForm::kDecimal, " mm");
+    case exif_tag::kMeteringMode:
       out += n < std::size(kMeteringMode) ? kMeteringMode[n] : kMeteringOther;
       return true;
-    case 0x9209:  // Flash: only whether it fired
+    case exif_tag::kFlash:  // only whether it fired
       out += kFlash[n & 1];
       return true;
-    case 0xA001:  // ColorSpace
+    case exif_tag::kColorSpace:
       out += (n & 0xFFFF) == 1 ? kColorSpaceSrgb : kColorSpaceUncalibrated;
       return true;
-    case 0xA300:  // FileSource
+    case exif_tag::kFileSource:
       if (n == 3) out += kFileSourceCamera;
       return true;
-    case 0xA301:  // SceneType
+    case exif_tag::kSceneType:
       if (n == 1) out += kSceneTypeDirect;
       return true;
-    case 0xA401:  // CustomRendered
-      AppendRow(out, kCustomRendered, n);
-      return true;
-    case 0xA402:  // ExposureMode
-      AppendRow(out, kExposureMode, n);
-      return true;
-    case 0xA403:  // WhiteBalance
-      AppendRow(out, kWhiteBalance, n);
-      return true;
-    case 0xA405:  // FocalLengthIn35mmFilm
+    case exif_tag::kCustomRendered: AppendRow(out, kCustomRendered, n); return true;
+    case exif_tag::kExposureMode: AppendRow(out, kExposureMode, n); return true;
+    case exif_tag::kWhiteBalance: AppendRow(out, kWhiteBalance, n); return true;
+    case exif_tag::kFocalLengthIn35mmFilm:
       AppendFixed(out, static_cast<double>(n), 6);
       out += " mm";
       return true;
-    case 0xA406:  // SceneCaptureType
-      AppendRow(out, kSceneCaptureType, n);
-      return true;
-    case 0xA408:  // Contrast
-    case 0xA40A:  // Sharpness
-      AppendRow(out, kContrast, n);
-      return true;
-    case 0xA409:  // Saturation
-      AppendRow(out, kSaturation, n);
-      return true;
-    case 0xA40C:  // SubjectDistanceRange
-      AppendRow(out, kSubjectDistanceRange, n);
-      return true;
-    case 0x9201:  // ShutterSpeedValue
-      return FormatShutterSpeed(dataOffset, type, out);
-    case 0x9208:  // LightSource
-      AppendLightSource(out, n);
-      return true;
-    case 0xA404:  // DigitalZoomRatio
-      return FormatZoomRatio(dataOffset, type, out);
+    case exif_tag::kSceneCaptureType: AppendRow(out, kSceneCaptureType, n); return true;
+    case exif_tag::kContrast:
+    case exif_tag::kSharpness: AppendRow(out, kContrast, n); return true;
+    case exif_tag::kSaturation: AppendRow(out, kSaturation, n); return true;
+    case exif_tag::kSubjectDistanceRange: AppendRow(out, kSubjectDistanceRange, n); return true;
+    case exif_tag::kShutterSpeedValue: return FormatShutterSpeed(payload, n, type, out);
+    case exif_tag::kLightSource: AppendLightSource(out, n); return true;
+    case exif_tag::kDigitalZoomRatio: return FormatZoomRatio(payload, n, type, out);
   }
   // N of a single rational is the offset of its data, which says nothing; show the fraction.
-  if (type == kTypeRational || type == kTypeSRational) {
-    return FormatRational(dataOffset, RationalForm::kDecimal, type, out);
+  if (type == tiff::kRational || type == tiff::kSRational) {
+    return FormatRational(payload, n, RationalForm::kDecimal, type, out);
   }
   // A signed short is signed however its 16 bits were taken from the field.
   AppendInteger(
-      out, type == kTypeSShort ? std::int32_t{static_cast<std::int16_t>(n)} : static_cast<std::int32_t>(n));
+      out, type == tiff::kSShort ? std::int32_t{static_cast<std::int16_t>(n)} : static_cast<std::int32_t>(n));
+  return true;
+}
+
+bool AppendNumbers(const Payload& payload, std::uint16_t type, std::uint32_t count, std::uint64_t offset,
+                   std::string& out) {
+  const std::uint32_t size = tiff::ValueSize(type);
+  if (!payload.Holds(offset, std::uint64_t{count} * size)) return false;
+  for (std::uint32_t i = 0; i < count; ++i, offset += size) {
+    if (i != 0) out += ' ';
+    switch (type) {
+      case tiff::kShort: AppendInteger(out, payload.Get16(offset)); break;
+      case tiff::kSShort: AppendInteger(out, static_cast<std::int16_t>(payload.Get16(offset))); break;
+      case tiff::kLong: AppendInteger(out, payload.Get32(offset)); break;
+      case tiff::kSLong: AppendInteger(out, static_cast<std::int32_t>(payload.Get32(offset))); break;
+      default: FormatRational(payload, offset, RationalForm::kDecimal, type, out);
+    }
+  }
   return true;
 }

@@ -93,23 +93,36 @@ void Dialog::OnOK() {
 void Dialog::OnCancel() { EndDialog(IDCANCEL); }
 
 // A dialog that did not place itself while initialising sits over its owner, or in the middle of
-// the work area when it has none, as users expect of a box that pops up.
+// the work area when it has none, as users expect of a box that pops up. Over an owner near a screen
+// edge (the viewer sits at the right one) that would put part of it, its buttons perhaps, off the
+// screen or under the taskbar: it is moved into the work area of the owner's monitor, the left and
+// top edges winning when it is larger than that.
 void Dialog::CentreIfNotPlaced(const RECT& before) {
   RECT now;
   GetWindowRect(m_window, &now);
   if (!EqualRect(&now, &before)) return;
-  RECT area;
   const HWND owner = GetWindow(m_window, GW_OWNER);
-  if (owner && IsWindowVisible(owner) && !IsIconic(owner)) {
-    GetWindowRect(owner, &area);
-  } else {
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  const bool overOwner = owner && IsWindowVisible(owner) && !IsIconic(owner);
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  if (!GetMonitorInfoA(MonitorFromWindow(overOwner ? owner : m_window, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &monitor.rcWork, 0);
   }
-  const int width = now.right - now.left;
-  const int height = now.bottom - now.top;
-  const int x = area.left + (area.right - area.left - width) / 2;
-  const int y = area.top + (area.bottom - area.top - height) / 2;
-  SetWindowPos(m_window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT& work = monitor.rcWork;
+  RECT area = work;
+  if (overOwner) GetWindowRect(owner, &area);
+  const POINT at = CentredWithin(area, work, now.right - now.left, now.bottom - now.top);
+  SetWindowPos(m_window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+POINT CentredWithin(const RECT& over, const RECT& work, int width, int height) {
+  POINT at = {over.left + (over.right - over.left - width) / 2,
+              over.top + (over.bottom - over.top - height) / 2};
+  if (at.x + width > work.right) at.x = work.right - width;
+  if (at.x < work.left) at.x = work.left;
+  if (at.y + height > work.bottom) at.y = work.bottom - height;
+  if (at.y < work.top) at.y = work.top;
+  return at;
 }
 
 INT_PTR Dialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {

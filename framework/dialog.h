@@ -7,6 +7,10 @@
 
 #include "framework/data_exchange.h"
 
+// Where a box width x height goes: centred over the rectangle `over`, then moved into `work` (a
+// monitor's work area); its left and top edges stay inside when it is larger than work.
+POINT CentredWithin(const RECT& over, const RECT& work, int width, int height);
+
 class Dialog {
  public:
   // parent null: the owner is chosen when the window is made (see DefaultOwnerWindow).

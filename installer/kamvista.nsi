@@ -43,8 +43,10 @@ VIAddVersionKey /LANG=1041 "LegalCopyright" "Copyright (C) 2026 Kamvista develop
 !define MUI_ICON "${SOURCE}\res\kamvista.ico"
 !define MUI_UNICON "${SOURCE}\res\kamvista.ico"
 !define MUI_WELCOMEPAGE_TEXT "EXIF ビューワー「${PRODUCT}」と、JPEG ファイルの右クリックメニューに「かむびすた起動」を加える拡張をインストールします。$\r$\n$\r$\n続けるには [次へ] をクリックしてください。"
-!define MUI_FINISHPAGE_RUN "$INSTDIR\Kamvista.exe"
+; The finish page's check box starts the viewer through StartViewerAsDesktopUser, never from here.
+!define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "${PRODUCT} を起動する"
+!define MUI_FINISHPAGE_RUN_FUNCTION StartViewerAsDesktopUser
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -62,6 +64,17 @@ Function .onInit
     Abort
   ${EndIf}
 !endif
+FunctionEnd
+
+; The installer runs elevated. A viewer it started would run elevated too, and Windows keeps the
+; messages of the user's Explorer, which runs at a lower integrity level, from reaching it: the context
+; menu's hand-off would silently do nothing. And with an administrator's name typed in at the UAC
+; prompt it would run as that account, not the user's. So the shell that runs the user's desktop
+; starts it, as if the user had double-clicked it; with no such shell nothing is started.
+Function StartViewerAsDesktopUser
+  InitPluginsDir
+  File "/oname=$PLUGINSDIR\run-as-desktop-user.exe" "${BUILD}\installer\run-as-desktop-user.exe"
+  ExecWait '"$PLUGINSDIR\run-as-desktop-user.exe" "$INSTDIR\Kamvista.exe"'
 FunctionEnd
 
 Function un.onInit

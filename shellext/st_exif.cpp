@@ -14,6 +14,7 @@
 #include "shellext/handoff.h"
 #include "shellext/menu_text.h"
 #include "shellext/module.h"
+#include "text/ansi_path.h"
 #include "text/cp932.h"
 
 namespace {
@@ -105,12 +106,15 @@ STDMETHODIMP CStExif::Initialize(PCIDLIST_ABSOLUTE /*pidlFolder*/, IDataObject* 
   if (FAILED(pdtobj->GetData(&format, medium.Out()))) return S_OK;
   medium.MarkFilled();
   const auto drop = static_cast<HDROP>(medium.Get().hGlobal);
-  const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
   try {
+    // The viewer reads code page names: one the code page cannot write goes by its short name, or
+    // not at all, and never as "?". An empty name ends the list: Wine counts the end of an empty list
+    // as a name and reads on past it.
     for (UINT i = 0; i < count; ++i) {
-      char name[MAX_PATH] = {};
-      DragQueryFileA(drop, i, name, MAX_PATH);  // a longer name arrives cut to 259 bytes
-      m_selectedFiles.emplace_back(name);
+      auto path = ansi_path::DroppedPath(drop, i);  // a longer name arrives cut to 259 bytes
+      if (path && path->empty()) break;
+      if (path) m_selectedFiles.push_back(std::move(*path));
     }
   } catch (const std::bad_alloc&) {
     // No exception may reach the shell; the names taken so far stay.
@@ -157,7 +161,10 @@ STDMETHODIMP CStExif::GetCommandString(UINT_PTR idCmd, UINT uType, UINT* /*pRese
   return S_OK;
 }
 
+// Without a name there is nothing to show: no viewer is started and no block is sent, which the
+// viewer would take as a drop that empties its list.
 void CStExif::SendToViewer() {
+  if (m_selectedFiles.empty()) return;
   HWND viewer = FindViewerWindow();
   if (!viewer) {
     const std::string path = InstalledViewerPath();

@@ -98,6 +98,16 @@ std::string_view AfterLastBackslash(std::string_view text) {
   return slash == std::string_view::npos ? text : text.substr(slash + 1);
 }
 
+std::string_view WholeCharacters(std::string_view text, std::size_t maxBytes) {
+  std::size_t end = 0;
+  while (end < text.size()) {
+    const std::size_t next = end + CharLength(text, end);
+    if (next > maxBytes) break;
+    end = next;
+  }
+  return text.substr(0, end);
+}
+
 std::string UpperCase(std::string_view text) {
   std::string out(text);
   for (std::size_t i = 0; i < out.size();) {

@@ -34,6 +34,10 @@ std::size_t FindLastBackslash(std::string_view text);
 // The part after the last backslash, or the whole text when it has none.
 std::string_view AfterLastBackslash(std::string_view text);
 
+// The longest start of text that is at most maxBytes long and ends on a character boundary: a cut
+// that keeps whole characters, for fixed-size platform buffers.
+std::string_view WholeCharacters(std::string_view text, std::size_t maxBytes);
+
 // Upper-cases as CharUpperA does under code page 932: ASCII a-z, and the double-byte letters that
 // have an upper-case form (full-width Latin, Greek, Cyrillic, small Roman numerals) mapped as whole
 // characters. Like the system, which goes through Unicode, it also writes a character that code page

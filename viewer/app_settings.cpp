@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "framework/app.h"
+#include "text/ansi_path.h"
 #include "viewer/photo_name.h"
 
 int g_expandPicture = 0;
@@ -38,17 +39,22 @@ void CAppSettings::Save() {
 }
 
 // No backslash check before the pattern: the caller's folder is used exactly as given, so the
-// collected paths start with it unchanged.
+// collected paths start with it unchanged. The names are listed in UTF-16: the filter reads the real
+// name, and one the code page cannot write is taken by its short name when the volume gave it one,
+// or left out.
 void CAppSettings::ScanFolder(std::string folder, std::vector<std::string>& out) {
-  const std::string pattern = folder + "\\*.*";
-  WIN32_FIND_DATAA entry;
-  const FindHandle search(FindFirstFileA(pattern.c_str(), &entry));
+  const std::wstring pattern = ansi_path::Widen(folder + "\\*.*");
+  WIN32_FIND_DATAW entry;
+  const FindHandle search(FindFirstFileW(pattern.c_str(), &entry));
   if (!search.valid()) return;
   out.clear();
   do {
-    const std::string name = entry.cFileName;
+    const std::wstring_view name = entry.cFileName;
     // A sub-folder named like a photo is no photo (and "." and ".." are folders too).
-    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    if (IsPhotoName(name)) out.push_back(folder + "\\" + name);
-  } while (FindNextFileA(search.get(), &entry));
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !IsPhotoName(ansi_path::Marked(name)))
+      continue;
+    if (const auto reachable = ansi_path::ReachableName(name, entry.cAlternateFileName)) {
+      out.push_back(folder + "\\" + *reachable);
+    }
+  } while (FindNextFileW(search.get(), &entry));
 }

@@ -5,12 +5,14 @@
 #include <string>
 
 #include <shellapi.h>
+#include <uxtheme.h>
 
 #include "framework/app.h"
 #include "picframe/pic_frame.h"
 #include "picture/fit_draw.h"
 #include "picture/jpeg_decode.h"
 #include "res/resource.h"
+#include "text/ansi_path.h"
 #include "text/cp932.h"
 #include "viewer/app_settings.h"
 #include "viewer/photo_name.h"
@@ -102,6 +104,10 @@ void CViewerDlg::PlaceAtRightEdge() {
 
 BOOL CViewerDlg::OnInitDialog() {
   Dialog::OnInitDialog();
+  // A check box drawn by a visual style writes its label in the style's colour, whatever
+  // WM_CTLCOLORSTATIC sets: drawn without one, its label stays blue like the other statics. A name
+  // of one space matches no style.
+  SetWindowTheme(GetDlgItem(m_window, IDC_EXPANDSTART), L" ", L" ");
   AddAboutEntry();
   SendMessageA(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
   SendMessageA(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
@@ -348,23 +354,24 @@ std::string AppCaption() {
 }  // namespace
 
 // Several names are the user's own choice of files: they are taken as they come, without a test.
+// A name the code page cannot write, and that has no short name to stand in for it, cannot be
+// opened: it is left out, and a drop of that one name finds nothing.
 void CViewerDlg::OnDropFiles(HDROP drop) {
   m_files.clear();
-  const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-  char name[MAX_PATH];
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
   if (count == 1) {
-    name[0] = '\0';
-    DragQueryFileA(drop, 0, name, MAX_PATH);
-    TakeSinglePath(name);
+    if (const auto path = ansi_path::DroppedPath(drop, 0)) {
+      TakeSinglePath(*path);
+    } else {
+      ReportNothingToShow();
+    }
   } else {
     for (UINT i = 0; i < count; ++i) {
-      name[0] = '\0';
-      DragQueryFileA(drop, i, name, MAX_PATH);
-      m_files.push_back(name);
+      if (auto path = ansi_path::DroppedPath(drop, i)) m_files.push_back(std::move(*path));
     }
     m_current = 0;
     ShowCurrent();
-    UpdateNavButtons(static_cast<int>(count));
+    UpdateNavButtons(static_cast<int>(m_files.size()));
   }
   DragFinish(drop);
 }
@@ -407,7 +414,11 @@ void CViewerDlg::TakeSinglePath(const std::string& path) {
     UpdateNavButtons(static_cast<int>(m_files.size()));
     return;
   }
-  // The previous photo stays on screen on purpose: the display cycle does not run for nothing.
+  ReportNothingToShow();
+}
+
+// The previous photo stays on screen on purpose: the display cycle does not run for nothing.
+void CViewerDlg::ReportNothingToShow() {
   MessageBoxA(m_window, kNothingToShow, AppCaption().c_str(), MB_OK);
   UpdateNavButtons(0);
 }

@@ -52,6 +52,8 @@ class CViewerDlg : public Dialog {
   // become the list; any other path whose upper-cased form holds "JPG" is one photo, and the rest
   // are tried as folders. m_files must be empty.
   void TakeSinglePath(const std::string& path);
+  // The intake's one message box, for a path that gave no photo; the buttons go off with the list.
+  void ReportNothingToShow();
 
   // Intake's upper-cased copy of a dropped path; the display cycle's current path.
   std::string m_path;

@@ -69,6 +69,28 @@ TEST(Cp932, LastBackslashIsARealOne) {
   }
 }
 
+// A cut for a fixed buffer never leaves half a character at the end.
+TEST(Cp932, WholeCharactersCutsOnACharacterBoundary) {
+  struct Case {
+    std::string text;
+    std::size_t maxBytes;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"abcdef", 4, "abcd"},
+      {"ab" + kHyo + "c", 3, "ab"},  // 表 would straddle the limit
+      {"ab" + kHyo + "c", 4, "ab" + kHyo},
+      {kSo + kHyo, 3, kSo},
+      {"abc", 10, "abc"},
+      {"abc", 0, ""},
+      {"ab\x95", 3, "ab\x95"},  // a lead byte at the very end stands alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " " + std::to_string(c.maxBytes));
+    EXPECT_EQ(std::string(cp932::WholeCharacters(c.text, c.maxBytes)), c.expected);
+  }
+}
+
 TEST(Cp932, UpperCaseMapsWholeCharacters) {
   struct Case {
     std::string in, out;

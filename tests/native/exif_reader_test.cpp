@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "exif/tag_catalogue.h"
+#include "exif/tiff.h"
 #include "tests/native/exif_test_util.h"
 
 namespace {
@@ -20,24 +21,6 @@ using fixture::Tiff;
 using testutil::kFileLine;
 using testutil::Lines;
 using testutil::ReadJpeg;
-
-constexpr std::uint16_t kTagImageWidth = 0x0100;
-constexpr std::uint16_t kTagImageDescription = 0x010E;
-constexpr std::uint16_t kTagMake = 0x010F;
-constexpr std::uint16_t kTagOrientation = 0x0112;
-constexpr std::uint16_t kTagXResolution = 0x011A;
-constexpr std::uint16_t kTagWhitePoint = 0x013E;
-constexpr std::uint16_t kTagYCbCrSubSampling = 0x0212;
-constexpr std::uint16_t kTagCompression = 0x0103;
-constexpr std::uint16_t kTagExposureTime = 0x829A;
-constexpr std::uint16_t kTagExifIfdPointer = 0x8769;
-constexpr std::uint16_t kTagGpsIfdPointer = 0x8825;
-constexpr std::uint16_t kTagExifVersion = 0x9000;
-constexpr std::uint16_t kTagComponents = 0x9101;
-constexpr std::uint16_t kTagMeteringMode = 0x9207;
-constexpr std::uint16_t kTagMakerNote = 0x927C;
-constexpr std::uint16_t kTagUserComment = 0x9286;
-constexpr std::uint16_t kTagPixelXDimension = 0xA002;
 
 const char kPointerLabel[] = "Exif IFDへのポインタ：     ";
 const char kOrientationLabel[] = "画像方向：                 ";
@@ -69,11 +52,13 @@ INSTANTIATE_TEST_SUITE_P(ByteOrders, ReaderInBothOrders,
 TEST_P(ReaderInBothOrders, WorkedExampleLines) {
   const auto lines =
       Lines(Tiff(order())
-                .Ifd0({fixture::Short(kTagImageWidth, 3072), fixture::Ascii(kTagMake, "ABCDE"),
+                .Ifd0({fixture::Short(exif_tag::kImageWidth, 3072), fixture::Ascii(exif_tag::kMake, "ABCDE"),
                        fixture::ExifPointer(), fixture::Raw(0x1234, 12, 1, 5)})
-                .ExifIfd({fixture::Rational(kTagExposureTime, 1, 60), fixture::Short(kTagMeteringMode, 5),
-                          fixture::Undefined(kTagExifVersion, {'0', '2', '2', '0'}),
-                          fixture::Undefined(kTagComponents, {1, 2, 3, 0}), fixture::Short(0x9999, 7)})
+                .ExifIfd({fixture::Rational(exif_tag::kExposureTime, 1, 60),
+                          fixture::Short(exif_tag::kMeteringMode, 5),
+                          fixture::Undefined(exif_tag::kExifVersion, {'0', '2', '2', '0'}),
+                          fixture::Undefined(exif_tag::kComponentsConfiguration, {1, 2, 3, 0}),
+                          fixture::Short(0x9999, 7)})
                 .Ifd1({fixture::Long(0x0202, 4890)}));
   ASSERT_EQ(lines.size(), 11u);
   EXPECT_EQ(lines[0], kFileLine);
@@ -91,17 +76,18 @@ TEST_P(ReaderInBothOrders, WorkedExampleLines) {
 
 TEST_P(ReaderInBothOrders, PointerLineShowsItsOffset) {
   // The pointer's value is shown in decimal; an Exif IFD offset outside the data adds nothing.
-  const auto lines = Lines(Tiff(order()).Ifd0({fixture::Raw(kTagExifIfdPointer, fixture::kLong, 1, 196)}));
+  const auto lines =
+      Lines(Tiff(order()).Ifd0({fixture::Raw(exif_tag::kExifIfdPointer, fixture::kLong, 1, 196)}));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1], "Exif IFDへのポインタ：     \t\t196");
 }
 
 TEST_P(ReaderInBothOrders, ExifIfdLinesFollowThePointerLine) {
   const auto lines = Lines(Tiff(order())
-                               .Ifd0({fixture::Short(kTagOrientation, 6), fixture::ExifPointer(),
-                                      fixture::Long(kTagGpsIfdPointer, 900)})
-                               .ExifIfd({fixture::Short(kTagPixelXDimension, 640)})
-                               .Ifd1({fixture::Short(kTagCompression, 6)}));
+                               .Ifd0({fixture::Short(exif_tag::kOrientation, 6), fixture::ExifPointer(),
+                                      fixture::Long(exif_tag::kGpsIfdPointer, 900)})
+                               .ExifIfd({fixture::Short(exif_tag::kPixelXDimension, 640)})
+                               .Ifd1({fixture::Short(exif_tag::kCompression, 6)}));
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[1], std::string(kOrientationLabel) + "\t\t6");
   EXPECT_EQ(lines[2].find(kPointerLabel), 0u);
@@ -113,16 +99,19 @@ TEST_P(ReaderInBothOrders, ExifIfdLinesFollowThePointerLine) {
 TEST(Reader, BigEndianGivesTheSameLinesAsLittleEndian) {
   auto build = [](ByteOrder order) {
     return Tiff(order)
-        .Ifd0({fixture::Ascii(kTagImageDescription, "A photo"), fixture::Ascii(kTagMake, "Maker"),
-               fixture::Short(kTagOrientation, 6), fixture::Rational(kTagXResolution, 72, 1),
-               fixture::Shorts(kTagYCbCrSubSampling, {1, 0}), fixture::ExifPointer()})
-        .ExifIfd({fixture::Rational(kTagExposureTime, 10, 1250), fixture::Rational(0x829D, 28, 10),
+        .Ifd0({fixture::Ascii(exif_tag::kImageDescription, "A photo"),
+               fixture::Ascii(exif_tag::kMake, "Maker"), fixture::Short(exif_tag::kOrientation, 6),
+               fixture::Rational(exif_tag::kXResolution, 72, 1),
+               fixture::Shorts(exif_tag::kYCbCrSubSampling, {1, 0}), fixture::ExifPointer()})
+        .ExifIfd({fixture::Rational(exif_tag::kExposureTime, 10, 1250), fixture::Rational(0x829D, 28, 10),
                   fixture::SRational(0x9204, -1, 3), fixture::SRational(0x9201, 6966, 1000),
                   fixture::Short(0x9208, 10), fixture::Short(0x9209, 0x19), fixture::Rational(0xA404, 3, 2),
-                  fixture::Undefined(kTagExifVersion, {'0', '2', '2', '0'}),
-                  fixture::Undefined(kTagComponents, {1, 2, 3, 0}), fixture::Short(0xA001, 1),
-                  fixture::Long(kTagPixelXDimension, 2048), fixture::Short(0xA405, 50)})
-        .Ifd1({fixture::Short(kTagCompression, 6), fixture::ThumbnailOffset(), fixture::ThumbnailLength(300)})
+                  fixture::Undefined(exif_tag::kExifVersion, {'0', '2', '2', '0'}),
+                  fixture::Undefined(exif_tag::kComponentsConfiguration, {1, 2, 3, 0}),
+                  fixture::Short(0xA001, 1), fixture::Long(exif_tag::kPixelXDimension, 2048),
+                  fixture::Short(0xA405, 50)})
+        .Ifd1({fixture::Short(exif_tag::kCompression, 6), fixture::ThumbnailOffset(),
+               fixture::ThumbnailLength(300)})
         .Thumbnail(fixture::FakeJpeg(300));
   };
   CExifReader intel, motorola;
@@ -142,7 +131,7 @@ TEST(Reader, BigEndianGivesTheSameLinesAsLittleEndian) {
 TEST(Reader, HeadMustBeSoiThenExifApp1) {
   const Bytes good =
       fixture::JpegWithApp1(Tiff()
-                                .Ifd0({fixture::Short(kTagOrientation, 1)})
+                                .Ifd0({fixture::Short(exif_tag::kOrientation, 1)})
                                 .Ifd1({fixture::ThumbnailOffset(), fixture::ThumbnailLength(64)})
                                 .Thumbnail(fixture::FakeJpeg(64)));
   struct Case {
@@ -180,7 +169,7 @@ TEST(Reader, HeadMustBeSoiThenExifApp1) {
 }
 
 TEST(Reader, IdentifierTailBytesAreNotTested) {
-  Bytes jpeg = fixture::JpegWithApp1(Tiff().Ifd0({fixture::Short(kTagOrientation, 3)}));
+  Bytes jpeg = fixture::JpegWithApp1(Tiff().Ifd0({fixture::Short(exif_tag::kOrientation, 3)}));
   jpeg[10] = 'x';
   jpeg[11] = 'y';
   CExifReader reader;
@@ -190,8 +179,8 @@ TEST(Reader, IdentifierTailBytesAreNotTested) {
 
 TEST(Reader, HeaderWithoutFortyTwoGivesOnlyTheFileLine) {
   CExifReader reader;
-  EXPECT_TRUE(
-      ReadJpeg(reader, fixture::JpegWithApp1(Tiff().Magic(43).Ifd0({fixture::Short(kTagOrientation, 1)}))));
+  EXPECT_TRUE(ReadJpeg(
+      reader, fixture::JpegWithApp1(Tiff().Magic(43).Ifd0({fixture::Short(exif_tag::kOrientation, 1)}))));
   EXPECT_EQ(reader.m_lines, std::vector<std::string>{kFileLine});
 
   // Length 8: no TIFF data at all, only the two bytes after the segment.
@@ -221,8 +210,9 @@ TEST(Reader, FileNameIsThePartAfterTheLastRealBackslash) {
 }
 
 TEST(Reader, IfdEntryCountLimits) {
-  const std::vector<Entry> three = {fixture::Short(kTagOrientation, 1), fixture::Short(kTagOrientation, 2),
-                                    fixture::Short(kTagOrientation, 3)};
+  const std::vector<Entry> three = {fixture::Short(exif_tag::kOrientation, 1),
+                                    fixture::Short(exif_tag::kOrientation, 2),
+                                    fixture::Short(exif_tag::kOrientation, 3)};
   EXPECT_EQ(Lines(Tiff().Ifd0(three).Ifd0CountOverride(0)).size(), 1u);
   EXPECT_EQ(Lines(Tiff().Ifd0(three).Ifd0CountOverride(16385)).size(), 1u);
   // 16384 entries can't fit in one segment: the walk takes those inside the data and stops there.
@@ -234,12 +224,14 @@ TEST(Reader, IfdEntryCountLimits) {
 
 TEST(Reader, EntryLimitsDropOneEntryAndTheWalkGoesOn) {
   const auto lines = Lines(Tiff().Ifd0({
-      fixture::Raw(kTagMakerNote, fixture::kUndefined, 16385, 8),  // a 16385-byte maker note: dropped
-      fixture::Short(kTagOrientation, 8),
+      fixture::Raw(exif_tag::kMakerNote, fixture::kUndefined, 16385, 8),  // a 16385-byte maker note: dropped
+      fixture::Short(exif_tag::kOrientation, 8),
       fixture::Raw(0x0201, fixture::kLong, 1, 65537),  // N above 65536: dropped
       fixture::Raw(0x0202, fixture::kLong, 1, 65536),  // N at the limit: shown
-      fixture::RawBytes(kTagExifVersion, fixture::kUndefined, 4, {'0', '2', '2', '0'}),  // N above, exempt
-      fixture::Raw(kTagUserComment, fixture::kUndefined, 16384, 8),  // count at the limit: shown as text
+      fixture::RawBytes(exif_tag::kExifVersion, fixture::kUndefined, 4,
+                        {'0', '2', '2', '0'}),  // N above, exempt
+      fixture::Raw(exif_tag::kUserComment, fixture::kUndefined, 16384,
+                   8),  // count at the limit: shown as text
   }));
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[1], std::string(kOrientationLabel) + "\t\t8");
@@ -255,10 +247,12 @@ TEST_P(ReaderInBothOrders, NumberEntriesWithSeveralValuesListThem) {
     std::string value;  // after the label and its two TABs
   };
   const Case cases[] = {
-      {"YCbCrSubSampling, two SHORTs in the field", fixture::Shorts(kTagYCbCrSubSampling, {2, 1}), "2 1"},
+      {"YCbCrSubSampling, two SHORTs in the field", fixture::Shorts(exif_tag::kYCbCrSubSampling, {2, 1}),
+       "2 1"},
       {"BitsPerSample, three SHORTs", fixture::Shorts(0x0102, {8, 8, 8}), "8 8 8"},
       {"SubjectArea, four SHORTs", fixture::Shorts(0x9214, {2015, 1511, 2217, 1330}), "2015 1511 2217 1330"},
-      {"WhitePoint, two RATIONALs", fixture::Rationals(kTagWhitePoint, {313, 1000, 329, 1000}), "0.31 0.33"},
+      {"WhitePoint, two RATIONALs", fixture::Rationals(exif_tag::kWhitePoint, {313, 1000, 329, 1000}),
+       "0.31 0.33"},
       {"RATIONALs with zero parts", fixture::Rationals(0x013F, {0, 1, 5, 0, 1, 4}), "0.0 0.0 0.25"},
       {"two LONGs",
        Entry{0x0111, fixture::kLong, 2, Entry::Value::kData, {1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
@@ -281,7 +275,7 @@ TEST_P(ReaderInBothOrders, NumberEntriesWithSeveralValuesListThem) {
              Entry::Value::kData,
              {0xFF, 0xFF, 0xFF, 0xFF, 3, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0}},
        "-0.33 1.50"},
-      {"no values at all", fixture::Raw(kTagOrientation, fixture::kShort, 0, 0xFFFFFFFF), ""},
+      {"no values at all", fixture::Raw(exif_tag::kOrientation, fixture::kShort, 0, 0xFFFFFFFF), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -298,9 +292,9 @@ TEST_P(ReaderInBothOrders, OnlyTheBytesACountCoversAreItsValue) {
   const auto lines = Lines(Tiff(order()).Ifd0({
       fixture::RawBytes(0xA300, fixture::kUndefined, 1, {3, 0xCD, 0xFD, 0xFD}),
       fixture::RawBytes(0xA301, fixture::kUndefined, 1, {1, 0xCD, 0xFD, 0xFD}),
-      fixture::RawBytes(kTagExifVersion, fixture::kUndefined, 2, {'0', '2', 0xFD, 0xFD}),
+      fixture::RawBytes(exif_tag::kExifVersion, fixture::kUndefined, 2, {'0', '2', 0xFD, 0xFD}),
       fixture::RawBytes(0x9999, fixture::kByte, 0, {0xFD, 0xFD, 0xFD, 0xFD}),
-      fixture::RawBytes(kTagOrientation, fixture::kShort, 1, {six[0], six[1], 0xFD, 0xFD}),
+      fixture::RawBytes(exif_tag::kOrientation, fixture::kShort, 1, {six[0], six[1], 0xFD, 0xFD}),
   }));
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[1], "ファイルソース：           \t0x03 \tデジタルカメラ");
@@ -320,11 +314,13 @@ TEST_P(ReaderInBothOrders, AsciiTextIsReadWhereItLies) {
   const Case cases[] = {
       {"SubSecTime, 3 bytes", fixture::Ascii(0x9291, "60"), "60"},
       {"SubSecTime, 4 bytes", fixture::Ascii(0x9291, "813"), "813"},
-      {"count 2", fixture::Ascii(kTagMake, "A"), "A"},
-      {"count 1", fixture::Ascii(kTagMake, ""), ""},
-      {"no terminating zero", fixture::RawBytes(kTagMake, fixture::kAscii, 4, {'N', 'I', 'K', 'O'}), "NIKO"},
-      {"count 2 of 4 bytes", fixture::RawBytes(kTagMake, fixture::kAscii, 2, {'N', 'I', 'K', 'O'}), "NI"},
-      {"at an offset", fixture::Ascii(kTagMake, "NIKON CORPORATION"), "NIKON CORPORATION"},
+      {"count 2", fixture::Ascii(exif_tag::kMake, "A"), "A"},
+      {"count 1", fixture::Ascii(exif_tag::kMake, ""), ""},
+      {"no terminating zero", fixture::RawBytes(exif_tag::kMake, fixture::kAscii, 4, {'N', 'I', 'K', 'O'}),
+       "NIKO"},
+      {"count 2 of 4 bytes", fixture::RawBytes(exif_tag::kMake, fixture::kAscii, 2, {'N', 'I', 'K', 'O'}),
+       "NI"},
+      {"at an offset", fixture::Ascii(exif_tag::kMake, "NIKON CORPORATION"), "NIKON CORPORATION"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -335,8 +331,8 @@ TEST_P(ReaderInBothOrders, AsciiTextIsReadWhereItLies) {
 TEST(Reader, LargeEntriesShowTheirTextUpToTheirLastByte) {
   // Make points at text that runs on without a zero byte: the line ends with the entry's count.
   const auto withText = [](std::uint16_t type, std::uint32_t count, std::uint32_t field) {
-    return Tiff().Ifd0({fixture::Raw(kTagMake, type, count, field),
-                        fixture::Ascii(kTagImageDescription, "TEXT AT AN OFFSET AND MORE BESIDES")});
+    return Tiff().Ifd0({fixture::Raw(exif_tag::kMake, type, count, field),
+                        fixture::Ascii(exif_tag::kImageDescription, "TEXT AT AN OFFSET AND MORE BESIDES")});
   };
   const std::size_t at = Find(withText(fixture::kAscii, 7, 0).Build(), "TEXT AT");
   ASSERT_NE(at, std::string::npos);
@@ -350,19 +346,19 @@ TEST(Reader, LargeEntriesShowTheirTextUpToTheirLastByte) {
             std::string(kMakeLabel) + "\t\tTEXT AT AN OFFSET AND MORE BESIDES");
 
   // A comment in the usual form: its character-code prefix, then zero bytes.
-  EXPECT_EQ(
-      Lines(Tiff().Ifd0({fixture::Undefined(kTagUserComment, {'A', 'S', 'C', 'I', 'I', 0, 0, 0, 'h', 'i'})}))
-          .at(1),
-      "ユーザーコメント：         \t\tASCII");
+  EXPECT_EQ(Lines(Tiff().Ifd0({fixture::Undefined(exif_tag::kUserComment,
+                                                  {'A', 'S', 'C', 'I', 'I', 0, 0, 0, 'h', 'i'})}))
+                .at(1),
+            "ユーザーコメント：         \t\tASCII");
 }
 
 TEST(Reader, ReadsStayInsideThePayload) {
   // Offsets that point past the segment's end drop the entry that needs them.
   const auto lines = Lines(Tiff().Ifd0({
-      fixture::Raw(kTagExposureTime, fixture::kRational, 1, 60000),
-      fixture::Raw(kTagMake, fixture::kAscii, 20, 65000),
-      fixture::Short(kTagOrientation, 1),
-      fixture::Raw(kTagExifIfdPointer, fixture::kLong, 1, 65535),
+      fixture::Raw(exif_tag::kExposureTime, fixture::kRational, 1, 60000),
+      fixture::Raw(exif_tag::kMake, fixture::kAscii, 20, 65000),
+      fixture::Short(exif_tag::kOrientation, 1),
+      fixture::Raw(exif_tag::kExifIfdPointer, fixture::kLong, 1, 65535),
   }));
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1], std::string(kOrientationLabel) + "\t\t1");
@@ -370,7 +366,7 @@ TEST(Reader, ReadsStayInsideThePayload) {
 }
 
 TEST(Reader, RationalEndingExactlyAtThePayloadEndIsRead) {
-  Bytes tiff = Tiff().Ifd0({fixture::Raw(kTagXResolution, fixture::kRational, 1, 0)}).Build();
+  Bytes tiff = Tiff().Ifd0({fixture::Raw(exif_tag::kXResolution, fixture::kRational, 1, 0)}).Build();
   const auto offset = static_cast<std::uint32_t>(tiff.size());
   tiff[8 + 2 + 8] = offset & 0xFF;
   tiff[8 + 2 + 9] = offset >> 8;
@@ -388,18 +384,25 @@ TEST(Reader, RationalEndingExactlyAtThePayloadEndIsRead) {
 
 TEST(Reader, FileShorterThanItsSegmentIsReadAsFarAsItGoes) {
   const Bytes whole = fixture::JpegWithApp1(
-      Tiff().Ifd0({fixture::Short(kTagOrientation, 1), fixture::Short(kTagOrientation, 2),
-                   fixture::Short(kTagOrientation, 3)}));
+      Tiff().Ifd0({fixture::Short(exif_tag::kOrientation, 1), fixture::Short(exif_tag::kOrientation, 2),
+                   fixture::Short(exif_tag::kOrientation, 3)}));
   // Cut inside the third entry: two lines, and nothing read past the end (sanitizers watch this).
   const std::size_t cut = 12 + 8 + 2 + 12 * 2 + 6;
   const Bytes truncated(whole.begin(), whole.begin() + cut);
   CExifReader reader;
   ASSERT_TRUE(ReadJpeg(reader, truncated));
   EXPECT_EQ(reader.m_lines.size(), 3u);
-  for (std::size_t size = 12; size < whole.size(); ++size) {
+  // The segment is whole up to the end marker after it; shorter, the reader says it was cut.
+  const std::size_t segmentEnd = whole.size() - 2;
+  for (std::size_t size = 12; size <= whole.size(); ++size) {
     const Bytes prefix(whole.begin(), whole.begin() + size);
     EXPECT_TRUE(ReadJpeg(reader, prefix)) << size;
+    EXPECT_EQ(reader.m_segmentTruncated, size < segmentEnd) << size;
   }
+  ASSERT_TRUE(ReadJpeg(reader, truncated));
+  ASSERT_TRUE(reader.m_segmentTruncated);
+  EXPECT_FALSE(ReadJpeg(reader, Bytes(whole.begin(), whole.begin() + 11)));
+  EXPECT_FALSE(reader.m_segmentTruncated) << "a failed read reports no cut segment";
 }
 
 // Each IFD is walked once per read, whatever leads to it again.
@@ -424,27 +427,31 @@ TEST_P(ReaderInBothOrders, EveryIfdIsWalkedOnce) {
       {"Exif IFD pointing at itself",
        Tiff(order())
            .Ifd0({fixture::ExifPointer()})
-           .ExifIfd({fixture::Short(kTagOrientation, 1), fixture::ExifPointer()}),
+           .ExifIfd({fixture::Short(exif_tag::kOrientation, 1), fixture::ExifPointer()}),
        4, 2},
-      {"Exif pointer back to IFD0", Tiff(order()).Ifd0({fixture::Short(kTagOrientation, 2), toIfd0}), 3, 1},
+      {"Exif pointer back to IFD0", Tiff(order()).Ifd0({fixture::Short(exif_tag::kOrientation, 2), toIfd0}),
+       3, 1},
       {"next IFD back to IFD0",
-       Tiff(order()).Ifd0({fixture::Short(kTagOrientation, 2)}).NextAfterIfd0(Entry::Value::kIfd0), 2, 1},
+       Tiff(order()).Ifd0({fixture::Short(exif_tag::kOrientation, 2)}).NextAfterIfd0(Entry::Value::kIfd0), 2,
+       1},
       {"next IFD is the Exif IFD",
        Tiff(order())
            .Ifd0({fixture::ExifPointer()})
-           .ExifIfd({fixture::Short(kTagOrientation, 3)})
+           .ExifIfd({fixture::Short(exif_tag::kOrientation, 3)})
            .NextAfterIfd0(Entry::Value::kExifIfd),
        3, 2},
       {"Exif pointer to IFD1", Tiff(order()).Ifd0({toIfd1}).Ifd1({fixture::Short(0x0103, 6)}), 3, 2},
       {"pointer in IFD1 to the Exif IFD",
        Tiff(order())
            .Ifd0({fixture::ExifPointer()})
-           .ExifIfd({fixture::Short(kTagOrientation, 3)})
+           .ExifIfd({fixture::Short(exif_tag::kOrientation, 3)})
            .Ifd1({fixture::ExifPointer()}),
        4, 3},
       {"both back to IFD0",
-       Tiff(order()).Ifd0({fixture::Short(kTagOrientation, 2), toIfd0}).NextAfterIfd0(Entry::Value::kIfd0), 3,
-       1},
+       Tiff(order())
+           .Ifd0({fixture::Short(exif_tag::kOrientation, 2), toIfd0})
+           .NextAfterIfd0(Entry::Value::kIfd0),
+       3, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -457,7 +464,7 @@ TEST_P(ReaderInBothOrders, EveryIfdIsWalkedOnce) {
 
 TEST(Reader, ManyPointersWalkTheExifIfdOnce) {
   std::vector<Entry> pointers(200, fixture::ExifPointer());
-  std::vector<Entry> exif(300, fixture::Short(kTagOrientation, 1));
+  std::vector<Entry> exif(300, fixture::Short(exif_tag::kOrientation, 1));
   EXPECT_EQ(Lines(Tiff().Ifd0(pointers).ExifIfd(exif)).size(), 1u + 200 + 300);
 }
 
@@ -508,8 +515,9 @@ TEST(Reader, BusyPhotoIsListedWhole) {
 TEST(Reader, NextIfdOffsetZeroMeansNoIfd1) {
   CExifReader reader;
   ASSERT_TRUE(ReadJpeg(
-      reader, fixture::JpegWithApp1(
-                  Tiff().Ifd0({fixture::Short(kTagOrientation, 1)}).Thumbnail(fixture::FakeJpeg(500)))));
+      reader,
+      fixture::JpegWithApp1(
+          Tiff().Ifd0({fixture::Short(exif_tag::kOrientation, 1)}).Thumbnail(fixture::FakeJpeg(500)))));
   EXPECT_EQ(reader.m_lines.size(), 2u);
   EXPECT_EQ(reader.m_thumbnailLength, 0);
 }
@@ -519,7 +527,7 @@ TEST_P(ReaderInBothOrders, ThumbnailIsCopied) {
   CExifReader reader;
   ASSERT_TRUE(ReadJpeg(
       reader, fixture::JpegWithApp1(Tiff(order())
-                                        .Ifd0({fixture::Short(kTagOrientation, 1)})
+                                        .Ifd0({fixture::Short(exif_tag::kOrientation, 1)})
                                         .Ifd1({fixture::ThumbnailOffset(), fixture::ThumbnailLength(4890)})
                                         .Thumbnail(thumbnail))));
   ASSERT_EQ(reader.m_thumbnailLength, 4890);
@@ -565,20 +573,21 @@ TEST(Reader, StateAcrossReads) {
   CExifReader reader;
   ASSERT_TRUE(ReadJpeg(
       reader, fixture::JpegWithApp1(Tiff()
-                                        .Ifd0({fixture::Short(kTagImageWidth, 3072)})
+                                        .Ifd0({fixture::Short(exif_tag::kImageWidth, 3072)})
                                         .Ifd1({fixture::ThumbnailOffset(), fixture::ThumbnailLength(64)})
                                         .Thumbnail(fixture::FakeJpeg(64)))));
   EXPECT_EQ(reader.m_imageWidth, 3072);
   EXPECT_EQ(reader.m_thumbnailLength, 64);
   // Everything is replaced, the width too: a photo without one must not be taken to be 3072 wide.
-  ASSERT_TRUE(ReadJpeg(reader, fixture::JpegWithApp1(Tiff().Ifd0({fixture::Short(kTagOrientation, 1)}))));
+  ASSERT_TRUE(
+      ReadJpeg(reader, fixture::JpegWithApp1(Tiff().Ifd0({fixture::Short(exif_tag::kOrientation, 1)}))));
   EXPECT_EQ(reader.m_imageWidth, 0);
   EXPECT_EQ(reader.m_thumbnailLength, 0);
   EXPECT_EQ(reader.m_lines.size(), 2u);
   // The last width entry wins, PixelXDimension included.
-  ASSERT_TRUE(
-      ReadJpeg(reader, fixture::JpegWithApp1(Tiff().Ifd0({fixture::Short(kTagImageWidth, 3072),
-                                                          fixture::Long(kTagPixelXDimension, 1600)}))));
+  ASSERT_TRUE(ReadJpeg(
+      reader, fixture::JpegWithApp1(Tiff().Ifd0({fixture::Short(exif_tag::kImageWidth, 3072),
+                                                 fixture::Long(exif_tag::kPixelXDimension, 1600)}))));
   EXPECT_EQ(reader.m_imageWidth, 1600);
 }
 
@@ -592,8 +601,8 @@ class ReaderOnFiles : public ::testing::Test {
 TEST_F(ReaderOnFiles, ReadMatchesReadBytes) {
   const Bytes jpeg =
       fixture::JpegWithApp1(Tiff()
-                                .Ifd0({fixture::Short(kTagOrientation, 6), fixture::ExifPointer()})
-                                .ExifIfd({fixture::Rational(kTagExposureTime, 1, 60)})
+                                .Ifd0({fixture::Short(exif_tag::kOrientation, 6), fixture::ExifPointer()})
+                                .ExifIfd({fixture::Rational(exif_tag::kExposureTime, 1, 60)})
                                 .Ifd1({fixture::ThumbnailOffset(), fixture::ThumbnailLength(128)})
                                 .Thumbnail(fixture::FakeJpeg(128)),
                             Bytes(5000, 0x55));

@@ -31,17 +31,10 @@ inline HDROP DropBlock(const std::vector<std::string>& names) {
   return static_cast<HDROP>(memory);
 }
 
-// A block as the shell builds one for a drag from Explorer: UTF-16 names.
-inline HDROP WideDropBlock(const std::vector<std::string>& names) {
-  std::vector<std::wstring> wide;
+// A block as the shell builds one for a drag from Explorer: UTF-16 names, any characters.
+inline HDROP WideDropBlock(const std::vector<std::wstring>& wide) {
   std::size_t size = sizeof(DROPFILES) + sizeof(wchar_t);
-  for (const std::string& name : names) {
-    std::wstring w(name.size(), L'\0');
-    w.resize(MultiByteToWideChar(932, 0, name.data(), static_cast<int>(name.size()), w.data(),
-                                 static_cast<int>(w.size())));
-    size += (w.size() + 1) * sizeof(wchar_t);
-    wide.push_back(std::move(w));
-  }
+  for (const std::wstring& name : wide) size += (name.size() + 1) * sizeof(wchar_t);
   const HGLOBAL memory = GlobalAlloc(GHND | GMEM_SHARE, size);
   auto* block = static_cast<DROPFILES*>(GlobalLock(memory));
   block->pFiles = sizeof(DROPFILES);
@@ -53,6 +46,18 @@ inline HDROP WideDropBlock(const std::vector<std::string>& names) {
   }
   GlobalUnlock(memory);
   return static_cast<HDROP>(memory);
+}
+
+// The same for code page 932 names.
+inline HDROP WideDropBlock(const std::vector<std::string>& names) {
+  std::vector<std::wstring> wide;
+  for (const std::string& name : names) {
+    std::wstring w(name.size(), L'\0');
+    w.resize(MultiByteToWideChar(932, 0, name.data(), static_cast<int>(name.size()), w.data(),
+                                 static_cast<int>(w.size())));
+    wide.push_back(std::move(w));
+  }
+  return WideDropBlock(wide);
 }
 
 }  // namespace wintest

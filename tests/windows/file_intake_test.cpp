@@ -26,6 +26,7 @@
 #include "tests/windows/modal_watch.h"
 #include "tests/windows/viewer_fixture.h"
 #include "tests/windows/win_test_support.h"
+#include "text/ansi_path.h"
 #include "viewer/app_settings.h"
 #include "viewer/viewer_app.h"
 #include "viewer/viewer_dlg.h"
@@ -73,23 +74,25 @@ class IntakeTest : public wintest::ViewerDialogTest {
     ViewerDialogTest::TearDown();
     Remove(m_root);
   }
-  static void Remove(const std::string& path) {
-    WIN32_FIND_DATAA entry;
-    const HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);
+  // In UTF-16, so that names the code page cannot write go as well.
+  static void Remove(const std::string& path) { RemoveTree(ansi_path::Widen(path)); }
+  static void RemoveTree(const std::wstring& path) {
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &entry);
     if (search != INVALID_HANDLE_VALUE) {
       do {
-        const std::string name = entry.cFileName;
-        if (name == "." || name == "..") continue;
-        const std::string inner = path + "\\" + name;
+        const std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring inner = path + L"\\" + name;
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-          Remove(inner);
+          RemoveTree(inner);
         } else {
-          DeleteFileA(inner.c_str());
+          DeleteFileW(inner.c_str());
         }
-      } while (FindNextFileA(search, &entry));
+      } while (FindNextFileW(search, &entry));
       FindClose(search);
     }
-    RemoveDirectoryA(path.c_str());
+    RemoveDirectoryW(path.c_str());
   }
   std::string Folder(const std::string& name) {
     const std::string path = m_root + "\\" + name;
@@ -330,6 +333,118 @@ TEST_F(IntakeTest, AShellBlockWithWideNamesArrivesInTheCodePage) {
   WriteCameraPhoto(second);
   EXPECT_TRUE(DropHandle(WideDropBlock({photo, second})).empty());
   EXPECT_EQ(m_dialog.m_files, (std::vector<std::string>{photo, second}));
+}
+
+// Names that code page 932 cannot write, written by the wide functions and read back through them.
+const std::wstring kKorean = L"\uC0AC\uC9C4";             // 사진
+const std::wstring kEmoji = L"\U0001F4F7";                // a camera, beyond the basic plane too
+const std::wstring kSimplifiedChinese = L"\u8FD9\u91CC";  // 这里: 这 is not in code page 932
+const std::wstring kAccented = L"caf\u00E9";              // the system's own conversion says "cafe"
+
+std::wstring Wide(const std::string& cp932) { return ansi_path::Widen(cp932); }
+
+// The long name of the file a code page path opens, or "" when it opens none.
+std::wstring FileNameOpenedBy(const std::string& path) {
+  if (path.find('?') != std::string::npos) return L"";
+  if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return L"";
+  WIN32_FIND_DATAW entry;
+  const HANDLE found = FindFirstFileW(Wide(path).c_str(), &entry);
+  if (found == INVALID_HANDLE_VALUE) return L"";
+  FindClose(found);
+  return entry.cFileName;
+}
+
+// Explorer hands such names over whole, in UTF-16. The viewer takes each by its short name, which
+// opens the same photo; one that has none cannot be opened and is left out.
+TEST_F(IntakeTest, NamesBeyondTheCodePageArriveByTheirShortNames) {
+  const std::wstring root = Wide(m_root) + L"\\";
+  for (const std::wstring& name :
+       {kKorean + L".jpg", kEmoji + L" photo.jpg", kSimplifiedChinese + L".JPG", kAccented + L".jpg"}) {
+    SCOPED_TRACE(ansi_path::Marked(name));
+    const std::string written = m_root + "\\written.jpg";
+    WriteCameraPhoto(written);
+    ASSERT_TRUE(MoveFileW(Wide(written).c_str(), (root + name).c_str()));
+
+    Preload();
+    EXPECT_TRUE(DropHandle(WideDropBlock(std::vector<std::wstring>{root + name})).empty());
+    ASSERT_EQ(m_dialog.m_files.size(), 1u);
+    EXPECT_EQ(FileNameOpenedBy(m_dialog.m_files[0]), name) << m_dialog.m_files[0];
+    EXPECT_NE(m_dialog.m_picture.m_bitmap.Get(), nullptr) << "read and shown";
+    EXPECT_EQ(Counter(), "1/1 枚");
+    ExpectButtons(false, true);
+  }
+
+  // Among several names, the one that cannot be opened (no file, so no short name) is left out.
+  const std::string japanese = m_root + "\\写真.jpg";
+  WriteCameraPhoto(japanese);
+  Preload();
+  const std::vector<std::wstring> several = {root + kKorean + L".jpg", root + kEmoji + L" gone.jpg",
+                                             Wide(japanese)};
+  EXPECT_TRUE(DropHandle(WideDropBlock(several)).empty());
+  ASSERT_EQ(m_dialog.m_files.size(), 2u);
+  EXPECT_EQ(FileNameOpenedBy(m_dialog.m_files[0]), kKorean + L".jpg");
+  EXPECT_EQ(m_dialog.m_files[1], japanese) << "a name the code page writes stays as it is";
+  EXPECT_EQ(Counter(), "1/2 枚");
+  ExpectButtons(true, true);
+
+  // Alone, it finds nothing, and says so as for any path without a photo.
+  Preload();
+  ExpectTheIntakeBox(DropHandle(WideDropBlock(std::vector<std::wstring>{root + kEmoji + L" gone.jpg"})));
+  EXPECT_TRUE(m_dialog.m_files.empty());
+  ExpectButtons(false, false);
+}
+
+// The folder scan lists names in UTF-16 too: the photo filter reads the real name, and the path is
+// the short name where the code page cannot write the name. A folder named so is scanned under its
+// own short name.
+TEST_F(IntakeTest, AFolderScanTakesShortNamesForNamesBeyondTheCodePage) {
+  const std::wstring folder = Wide(m_root) + L"\\" + kKorean + L" " + kEmoji;
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  struct Entry {
+    std::wstring name;
+    bool taken;
+  };
+  const Entry entries[] = {
+      {kKorean + L".jpg", true},
+      {kEmoji + L".jpg", true},
+      {kSimplifiedChinese + L".JPG", true},
+      {kAccented + L".gif", true},
+      {L"plain.jpg", true},
+      {kKorean + L"2.Jpg", false},  // its short name ends in .JPG
+      {kKorean + L".txt", false},
+  };
+  for (const Entry& e : entries) {
+    const std::string written = m_root + "\\written.jpg";
+    WriteText(written);
+    ASSERT_TRUE(MoveFileW(Wide(written).c_str(), (folder + L"\\" + e.name).c_str()));
+  }
+  // The file system's own order, for the taken names.
+  std::vector<std::wstring> order;
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  do {
+    for (const Entry& e : entries) {
+      if (e.taken && e.name == entry.cFileName) order.push_back(e.name);
+    }
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+  ASSERT_EQ(order.size(), 5u);
+
+  Preload();
+  EXPECT_TRUE(DropHandle(WideDropBlock(std::vector<std::wstring>{folder})).empty());
+  // The folder's own short path, upper-cased as every dropped folder is.
+  wchar_t shortFolder[MAX_PATH] = {};
+  ASSERT_GT(GetShortPathNameW(folder.c_str(), shortFolder, MAX_PATH), 0u);
+  const std::string prefix = SystemUpper(*ansi_path::Exact(shortFolder)) + "\\";
+  ASSERT_EQ(m_dialog.m_files.size(), order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    SCOPED_TRACE(m_dialog.m_files[i]);
+    EXPECT_EQ(FileNameOpenedBy(m_dialog.m_files[i]), order[i]);
+    EXPECT_EQ(m_dialog.m_files[i].substr(0, prefix.size()), prefix);
+  }
+  EXPECT_EQ(Counter(), "1/5 枚");
+  ExpectButtons(true, true);
 }
 
 // Names are read into a platform path buffer: a longer one arrives cut to 259 bytes and is used in

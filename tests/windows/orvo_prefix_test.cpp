@@ -27,11 +27,15 @@
 #include "shellext/handoff.h"
 #include "shellext/orvo_ids.h"
 #include "tests/windows/orvo_test_support.h"
+#include "tests/windows/started_program.h"
+#include "tests/windows/win_test_support.h"
 
 namespace {
 
 using orvotest::Orvo;
 using orvotest::SelectionDataObject;
+using wintest::TempFile;
+using wintest::TempFolderW;
 
 constexpr char kClsid[] = "{8294425F-2950-4454-BA8C-E7EFD612C2C9}";
 constexpr char kLibid[] = "{1CF2C57D-2C13-4058-AB4F-5BAB1EA5EB12}";
@@ -248,6 +252,18 @@ void ExpectBlock(HGLOBAL block, const std::vector<std::string>& names) {
   }
 }
 
+const std::wstring kKorean = L"\uC0AC\uC9C4";  // 사진
+const std::wstring kEmoji = L"\U0001F4F7";     // a camera
+
+// The short path the system keeps for a file, in the code page (short names are ASCII under Wine).
+std::string ShortPath(const std::wstring& path) {
+  wchar_t shortPath[MAX_PATH] = {};
+  GetShortPathNameW(path.c_str(), shortPath, MAX_PATH);
+  char bytes[MAX_PATH * 2] = {};
+  WideCharToMultiByte(CP_ACP, 0, shortPath, -1, bytes, sizeof bytes, nullptr, nullptr);
+  return bytes;
+}
+
 class HandOff : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -267,7 +283,6 @@ TEST_F(HandOff, BlockReachesTheViewerWindow) {
     std::vector<std::string> names;
   };
   const Case cases[] = {
-      {"no CF_HDROP", {L"C:\\a.jpg"}, false, {}},
       {"one name", {L"C:\\photos\\a.jpg"}, true, {"C:\\photos\\a.jpg"}},
       {"three names in the shell's order",
        {L"C:\\b.jpg", L"C:\\写真\\表.jpg", L"C:\\a.JPG"},
@@ -291,6 +306,48 @@ TEST_F(HandOff, BlockReachesTheViewerWindow) {
   }
 }
 
+// With no name to hand over, the command does nothing at all: a block without names would empty the
+// viewer's list, and Wine reads one as a single empty name.
+TEST_F(HandOff, NoNamesNoBlock) {
+  struct Case {
+    const char* label;
+    std::vector<std::wstring> selected;
+    bool offersDrop;
+  };
+  const Case cases[] = {
+      {"no CF_HDROP", {L"C:\\a.jpg"}, false},
+      {"an empty selection", {}, true},
+      {"only a name that cannot be handed over", {TempFolderW() + kKorean + L" gone.jpg"}, true},
+  };
+  ViewerWindow viewer;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ComPtr<IContextMenu> handler = HandlerFor({c.selected}, c.offersDrop);
+    EXPECT_EQ(ChooseCommand(handler.Get()), S_OK);
+    EXPECT_EQ(TakeDrop(nullptr), nullptr);
+  }
+}
+
+// Names that code page 932 cannot write go as their short names, which open the same files; one
+// without a short name (here: no file) is left out rather than sent as "??".
+TEST_F(HandOff, NamesBeyondTheCodePageGoAsShortNames) {
+  const TempFile korean(kKorean + L".jpg");
+  const TempFile emoji(kEmoji + L" photo.jpg");
+  const TempFile accented(L"caf\u00E9.jpg");
+  ViewerWindow viewer;
+  ComPtr<IContextMenu> handler =
+      HandlerFor({{korean.Path(), L"C:\\\u5199\u771F.jpg", TempFolderW() + kEmoji + L" gone.jpg",
+                   emoji.Path(), accented.Path()}});
+  ASSERT_EQ(ChooseCommand(handler.Get()), S_OK);
+  HGLOBAL block = TakeDrop(viewer.Get());
+  ASSERT_NE(block, nullptr);
+  const std::vector<std::string> names = {ShortPath(korean.Path()), "C:\\写真.jpg", ShortPath(emoji.Path()),
+                                          ShortPath(accented.Path())};
+  for (const std::string& name : names) EXPECT_EQ(name.find('?'), std::string::npos) << name;
+  ExpectBlock(block, names);
+  DragFinish(static_cast<HDROP>(block));
+}
+
 TEST_F(HandOff, SecondInitializeAppendsItsSelection) {
   ViewerWindow viewer;
   ComPtr<IContextMenu> handler = HandlerFor({{L"C:\\1.jpg", L"C:\\2.jpg"}, {L"D:\\3.jpg"}});
@@ -308,45 +365,13 @@ std::string ProgramFiles() {
 }
 
 // A program installed where the viewer belongs, removed again with everything it wrote.
-class Installed {
+class Installed : public wintest::ProgramCopy {
  public:
-  Installed(const std::string& program, const char* mode) : folder_(ProgramFiles() + "\\Kamvista\\") {
-    CreateDirectoryA(folder_.c_str(), nullptr);
-    copied_ = CopyFileA(WinePathOf(program).c_str(), (folder_ + "Kamvista.exe").c_str(), FALSE) != FALSE;
-    if (mode) std::ofstream(folder_ + "mode.txt") << mode;
-  }
-  ~Installed() {
-    for (const char* name : {"Kamvista.exe", "mode.txt", "command_line.txt"})
-      DeleteFileA((folder_ + name).c_str());
-    RemoveDirectoryA(folder_.c_str());
-  }
-  Installed(const Installed&) = delete;
-  Installed& operator=(const Installed&) = delete;
-
-  bool Copied() const { return copied_; }
-  std::string CommandLine() const {
-    std::ifstream file(folder_ + "command_line.txt", std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
-
- private:
-  static std::string WinePathOf(const std::string& unixPath) { return orvotest::WinePath(unixPath); }
-
-  std::string folder_;
-  bool copied_ = false;
+  Installed(const std::string& program, const char* mode)
+      : ProgramCopy(ProgramFiles() + "\\Kamvista\\", "Kamvista.exe", orvotest::WinePath(program), mode) {}
 };
 
-// Closes the program that owns window and waits for it to end.
-void CloseProgram(HWND window) {
-  DWORD processId = 0;
-  GetWindowThreadProcessId(window, &processId);
-  const OwnedHandle process(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, processId));
-  PostMessageA(window, WM_CLOSE, 0, 0);
-  if (process && WaitForSingleObject(process.Get(), 10000) != WAIT_OBJECT_0)
-    TerminateProcess(process.Get(), 1);
-}
+using wintest::CloseProgram;
 
 // Chooses the command for a selection (one photo unless told), which must succeed whatever the
 // hand-off achieved; the seconds it took.
@@ -382,6 +407,16 @@ TEST_F(HandOff, ViewerGetsOnlySlashH) {
   ASSERT_NE(dialog, nullptr);
   CloseProgram(dialog);
   EXPECT_EQ(fake.CommandLine(), " /h") << "no selected path reaches a command line";
+}
+
+// Nothing to hand over starts no viewer either.
+TEST_F(HandOff, NoNamesStartNoViewer) {
+  Installed fake(FAKE_VIEWER_EXE, "window");
+  ASSERT_TRUE(fake.Copied());
+  SecondsToChoose({});
+  Sleep(500);
+  EXPECT_EQ(FindWindowA("#32770", kViewerCaption), nullptr);
+  EXPECT_EQ(fake.CommandLine(), "") << "the program never ran";
 }
 
 TEST_F(HandOff, NothingPostedWhenNoViewerIsInstalled) {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "res/resource.h"
@@ -19,6 +20,7 @@
 #include "tests/windows/modal_watch.h"
 #include "tests/windows/viewer_fixture.h"
 #include "tests/windows/win_test_support.h"
+#include "text/ansi_path.h"
 #include "viewer/viewer_dlg.h"
 
 namespace {
@@ -97,6 +99,38 @@ class PathSendTest : public wintest::ViewerDialogTest {
     CloseHandle(process.hThread);
     return process.hProcess;
   }
+  // Starts the sender with a UTF-16 command line, as Explorer or a console does, in folder (or this
+  // program's own); its exit code, and what it wrote to stderr in errors.
+  int SendWide(const std::wstring& arguments, const std::wstring& folder, std::string& errors) {
+    std::wstring commandLine = L"\"" + ansi_path::Widen(SenderPath()) + L"\" " + arguments;
+    SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherited, 0)) return -1;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdError = writeEnd;
+    PROCESS_INFORMATION process = {};
+    const BOOL started =
+        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                       folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+    CloseHandle(writeEnd);
+    int code = -1;
+    if (started) {
+      CloseHandle(process.hThread);
+      code = PumpUntilExit(process.hProcess, 30000);
+      CloseHandle(process.hProcess);
+    } else {
+      ADD_FAILURE() << "cannot start the sender";
+    }
+    char buffer[1024];
+    DWORD read = 0;
+    while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0) errors.append(buffer, read);
+    CloseHandle(readEnd);
+    return code;
+  }
   int Send(const std::string& arguments, const std::string& folder = "") {
     const HANDLE process = Start(arguments, folder);
     if (!process) return -1;
@@ -148,6 +182,37 @@ TEST_F(PathSendTest, PathsLongerThanTheViewerHoldsAreRefused) {
   EXPECT_EQ(Send(tooLong), 2);
   EXPECT_EQ(std::string(m_dialog.m_pathBuf), fits);
   EXPECT_EQ(m_dialog.m_files, std::vector<std::string>{fits});
+}
+
+// Handed over in the code page, a character it cannot write would become "?" or a look-alike ("cafe"
+// for "café"), naming no file or the wrong one. The sender refuses such a path, says why, and sends
+// nothing: the viewer keeps what it has.
+TEST_F(PathSendTest, PathsTheCodePageCannotWriteAreRefused) {
+  Open();
+  const std::string kept = Photo("kept.jpg");
+  ASSERT_EQ(Send("\"" + kept + "\""), 0);
+  const std::wstring folder = ansi_path::Widen(m_folder);
+  const std::wstring names[] = {L"\uC0AC\uC9C4.jpg", L"\U0001F4F7 photo.jpg", L"\u8FD9\u91CC.jpg",
+                                L"caf\u00E9.jpg"};
+  for (const std::wstring& name : names) {
+    SCOPED_TRACE(ansi_path::Marked(name));
+    const std::wstring path = folder + name;
+    CloseHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    for (const auto& [arguments, from] :
+         {std::pair{L"\"" + path + L"\"", std::wstring()}, std::pair{L"\"" + name + L"\"", folder}}) {
+      std::string errors;
+      EXPECT_EQ(SendWide(arguments, from, errors), 2);
+      EXPECT_NE(errors.find("code page 932"), std::string::npos) << errors;
+      EXPECT_EQ(std::string(m_dialog.m_pathBuf), kept) << "nothing was sent";
+      EXPECT_EQ(m_dialog.m_files, std::vector<std::string>{kept});
+    }
+    DeleteFileW(path.c_str());
+  }
+  // The same names are fine where the code page writes them.
+  std::string errors;
+  const std::string japanese = Photo("写真 カメラ.jpg");
+  EXPECT_EQ(SendWide(L"\"" + ansi_path::Widen(japanese) + L"\"", L"", errors), 0) << errors;
+  EXPECT_EQ(m_dialog.m_files, std::vector<std::string>{japanese});
 }
 
 TEST_F(PathSendTest, UsageErrorsAndNoViewer) {

@@ -4,14 +4,16 @@
 // trace and reads the process's resident size from Linux at two marks on stderr, after the first lap
 // and at the end. At each mark the program waits until the script has read it.
 //
-//     picframe_soak.exe HANDSHAKE_FOLDER
+//     picframe_soak.exe HANDSHAKE_FOLDER [STEPS]
 //
+// STEPS (default 2,000) bounds the session; it ends with the first lap that reaches it.
 // Prints "steps N smallest-picture-bytes B" on stdout; non-zero when the session itself went wrong.
 #include <windows.h>
 // commctrl.h needs windows.h first.
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -101,8 +103,9 @@ class Session {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: picframe_soak HANDSHAKE_FOLDER\n");
+  const int steps = argc == 3 ? std::atoi(argv[2]) : 2000;
+  if (argc < 2 || argc > 3 || steps <= 0) {
+    std::fprintf(stderr, "usage: picframe_soak HANDSHAKE_FOLDER [STEPS]\n");
     return 2;
   }
   const std::string handshake = argv[1];
@@ -146,7 +149,7 @@ int main(int argc, char** argv) {
     Session session(dialog, folder, photos);
     session.Lap();  // warm-up: what Wine and the program keep for good is made here
     if (!Mark(handshake, "warm")) status = 4;
-    while (status == 0 && session.m_steps < 2000) session.Lap();
+    while (status == 0 && session.m_steps < steps) session.Lap();
     if (!session.Healthy()) {
       std::fprintf(stderr, "soak: the session ended without a frame showing the folder\n");
       status = 5;

@@ -4,32 +4,54 @@
 # and the resident size of the Wine process (read from /proc, since GetGuiResources and PrivateUsage
 # tell nothing under Wine) may grow by far less than one decoded picture per step.
 #
-#     picframe_soak.sh WINE_RUN PICFRAME_SOAK_EXE
+#     picframe_soak.sh WINE_RUN PICFRAME_SOAK_EXE [STEPS]
+#
+# STEPS bounds the session (the program's default, 2,000, without it). The session has a Wine prefix
+# of its own, so that it can run beside other tests: a helper process (the desktop) that one of them
+# started in a shared prefix would live as long as the soak and keep that test's output open.
 set -euo pipefail
-wine_run=$1 program=$2
+wine_run=$1 program=$2 steps_wanted=${3:-}
+source "$(dirname "$0")/fresh_prefix.sh"
+fresh_prefix picframe-soak
 
 work=$(mktemp -d)
 soak_pid=
 cleanup() {
   if [ -n "$soak_pid" ] && kill -0 "$soak_pid" 2>/dev/null; then kill "$soak_pid" 2>/dev/null || true; fi
   rm -rf "$work"
+  remove_fresh_prefix
 }
 trap cleanup EXIT
+"$wine_run" --init
 
 # The trace goes to a file as it comes: through a pipe it would take several times as long.
-KAMVISTA_WINEDEBUG=trace+gdi "$wine_run" "$program" "Z:${work//\//\\}" 2>"$work/log" >"$work/out" &
+KAMVISTA_WINEDEBUG=trace+gdi "$wine_run" "$program" "Z:${work//\//\\}" ${steps_wanted:+"$steps_wanted"} 2>"$work/log" >"$work/out" &
 soak_pid=$!  # wine-run and the Wine loader exec in turn: this is the process running the program
 
-# Waits for the program's mark, reads the process's resident size (kB), then lets the program go on.
+# The resident size (kB) of the program. A 32-bit program runs inside qemu-i386, whose own memory
+# grows as it translates code the program had not run before (its translation cache held 18 MB after
+# the first lap); only the program's memory counts: the mappings in the emulated 4 GB address space,
+# which qemu places at the bottom of its own.
+resident_kb() {
+  if [[ $(readlink "/proc/$soak_pid/exe") == */qemu-i386 ]]; then
+    awk '/^[0-9a-f]+-[0-9a-f]+ / { split($1, range, "-"); guest = length(range[2]) <= 8 }
+         guest && $1 == "Rss:" { kb += $2 }
+         END { print kb }' "/proc/$soak_pid/smaps"
+  else
+    awk '$1 == "VmRSS:" { print $2 }' "/proc/$soak_pid/status"
+  fi
+}
+
+# Waits for the program's mark, reads the program's resident size, then lets the program go on.
 resident_at() {
   local mark=$1
-  for _ in $(seq 3000); do
+  for _ in $(seq 9000); do
     [ -e "$work/$mark.ready" ] && break
     kill -0 "$soak_pid" 2>/dev/null || { echo "the soak ended before its mark $mark" >&2; return 1; }
     sleep 0.1
   done
-  [ -e "$work/$mark.ready" ] || { echo "no mark $mark within 300 s" >&2; return 1; }
-  awk '$1 == "VmRSS:" { print $2 }' "/proc/$soak_pid/status"
+  [ -e "$work/$mark.ready" ] || { echo "no mark $mark within 900 s" >&2; return 1; }
+  resident_kb
   touch "$work/$mark.read"
 }
 

@@ -104,6 +104,16 @@ bool Contains(const std::vector<std::string>& texts, const std::string& text) {
   return false;
 }
 
+// The work area of the monitor the window is on (the primary one for none).
+RECT WorkAreaOf(HWND window) {
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  const HMONITOR handle = window ? MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)
+                                 : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  GetMonitorInfoA(handle, &monitor);
+  return monitor.rcWork;
+}
+
 UINT BoxState(HWND dialog) {
   return static_cast<UINT>(SendDlgItemMessageA(dialog, IDC_EXPANDSTART, BM_GETCHECK, 0, 0));
 }
@@ -660,8 +670,12 @@ TEST_F(ViewerDialogTest, SystemCommandsSixteenToThirtyOneOpenTheAboutBox) {
     EXPECT_EQ(about.caption, kAboutCaption);
     EXPECT_EQ(about.owner, main);
     EXPECT_FALSE(about.ownerEnabled) << "modal: the main dialog is disabled while the box is open";
-    // Centred over the main dialog.
-    EXPECT_NEAR((about.rect.left + about.rect.right) / 2, (mainRect.left + mainRect.right) / 2, 2);
+    // Centred over the main dialog, which stands at the right edge of the screen: the box, wider
+    // than the dialog, is moved left until it is inside the work area, OK button and all.
+    const RECT work = WorkAreaOf(main);
+    ASSERT_GT(about.rect.right - about.rect.left, mainRect.right - mainRect.left);
+    EXPECT_EQ(about.rect.right, work.right);
+    EXPECT_GE(about.rect.left, work.left);
     EXPECT_NEAR((about.rect.top + about.rect.bottom) / 2, (mainRect.top + mainRect.bottom) / 2, 2);
   }
 }
@@ -678,6 +692,81 @@ TEST_F(ViewerDialogTest, OtherSystemCommandsKeepWorking) {
   }
   EXPECT_EQ(m_dialog.m_window, nullptr);
   EXPECT_EQ(ReadStoredDword(), std::optional<DWORD>(1));
+}
+
+// Over owners anywhere on the screen, partly off it too, the about box is centred on its owner as far
+// as the work area of the owner's monitor allows, and never leaves that work area.
+TEST(AboutBox, CentredOnItsOwnerWithinTheWorkArea) {
+  const RECT work = WorkAreaOf(nullptr);
+  const int workWidth = work.right - work.left;
+  const int workHeight = work.bottom - work.top;
+  struct Case {
+    const char* label;
+    int x, y, width, height;  // the owner, relative to the work area's top left
+  };
+  const Case cases[] = {
+      {"in the middle", workWidth / 2 - 200, workHeight / 2 - 150, 400, 300},
+      {"at the right edge, as the viewer stands", workWidth - 250, 100, 250, 700},
+      {"half off the left edge", -150, 200, 300, 400},
+      {"in the bottom right corner", workWidth - 120, workHeight - 60, 120, 60},
+      {"above the top edge", 300, -100, 200, 150},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const HWND owner = CreateWindowExA(0, "Static", "owner", WS_POPUP | WS_VISIBLE, work.left + c.x,
+                                       work.top + c.y, c.width, c.height, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    RECT ownerRect;
+    GetWindowRect(owner, &ownerRect);
+    Dialog about(IDD_ABOUTBOX, owner);
+    ASSERT_TRUE(about.Create());
+    RECT box;
+    GetWindowRect(about.m_window, &box);
+    const int width = box.right - box.left;
+    const int height = box.bottom - box.top;
+    EXPECT_GE(box.left, work.left);
+    EXPECT_GE(box.top, work.top);
+    EXPECT_LE(box.right, work.right);
+    EXPECT_LE(box.bottom, work.bottom);
+    // On each axis: centred where the work area leaves room for that, else against the near edge.
+    const int centreX = (ownerRect.left + ownerRect.right) / 2;
+    const int centreY = (ownerRect.top + ownerRect.bottom) / 2;
+    if (centreX - width / 2 >= work.left && centreX + width / 2 <= work.right) {
+      EXPECT_NEAR((box.left + box.right) / 2, centreX, 1);
+    } else {
+      EXPECT_TRUE(box.left == work.left || box.right == work.right);
+    }
+    if (centreY - height / 2 >= work.top && centreY + height / 2 <= work.bottom) {
+      EXPECT_NEAR((box.top + box.bottom) / 2, centreY, 1);
+    } else {
+      EXPECT_TRUE(box.top == work.top || box.bottom == work.bottom);
+    }
+    about.EndDialog(IDOK);
+    DestroyWindow(owner);
+  }
+}
+
+// The rule in numbers, a box larger than the work area included: its left and top edges stay in.
+TEST(AboutBox, CentredWithinKeepsTheBoxInTheWorkArea) {
+  const RECT work = {0, 0, 1000, 700};  // a taskbar of 40 pixels below it, say
+  struct Case {
+    RECT over;
+    int width, height;
+    POINT expected;
+  };
+  const Case cases[] = {
+      {{300, 200, 700, 500}, 200, 100, {400, 300}},   // room everywhere: centred
+      {{900, 100, 1000, 500}, 400, 100, {600, 250}},  // at the right edge
+      {{-200, 0, 0, 100}, 300, 200, {0, 0}},          // off the left edge, and above the top
+      {{800, 650, 1000, 750}, 300, 200, {700, 500}},  // below the bottom, into the taskbar
+      {{0, 0, 1000, 700}, 1200, 900, {0, 0}},         // larger than the work area
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.over.left << "," << c.over.top << " " << c.width << "x" << c.height);
+    const POINT at = CentredWithin(c.over, work, c.width, c.height);
+    EXPECT_EQ(at.x, c.expected.x);
+    EXPECT_EQ(at.y, c.expected.y);
+  }
 }
 
 TEST(AboutBox, OkAndCancelEndTheModalBox) {

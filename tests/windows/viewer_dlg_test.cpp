@@ -4,6 +4,7 @@
 #include <windows.h>
 // commctrl.h needs windows.h first.
 #include <commctrl.h>
+#include <uxtheme.h>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,31 @@ TEST_F(DialogTest, StaticsGetBlueTextAndEveryRequestTheDefaultBrush) {
   }
   DeleteDC(ours);
   DeleteDC(reference);
+}
+
+// What the user sees under the system's visual style (the program asks for Common Controls 6, and so
+// does this suite): the drop-area text, the counter and the check box's label are painted in blue.
+// A check box drawn by a visual style takes its label's colour from the style (Wine's own style
+// sets none, so only Windows shows that): the check box is drawn without one.
+TEST_F(DialogTest, StaticTextsAndTheCheckBoxLabelArePaintedBlue) {
+  Open();
+  ASSERT_NE(GetWindowTheme(Item(IDC_COPY)), nullptr) << "no visual style to test under";
+  EXPECT_EQ(GetWindowTheme(Item(IDC_EXPANDSTART)), nullptr);
+  SetDlgItemTextA(m_dialog.m_window, IDC_COUNTER, "12/34 枚");
+  for (int id : {IDC_DROPAREA, IDC_COUNTER, IDC_EXPANDSTART}) {
+    SCOPED_TRACE(id);
+    const HWND control = Item(id);
+    RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RECT client;
+    GetClientRect(control, &client);
+    const HDC dc = GetDC(control);
+    int blue = 0;
+    for (int y = client.top; y < client.bottom; ++y) {
+      for (int x = client.left; x < client.right; ++x) blue += GetPixel(dc, x, y) == RGB(0, 0, 255);
+    }
+    ReleaseDC(control, dc);
+    EXPECT_GT(blue, 10);
+  }
 }
 
 TEST_F(DialogTest, OkKeepsTheDialogAndCancelEndsIt) {

@@ -68,6 +68,28 @@ inline std::string TempFolder() {
   return folder;
 }
 
+inline std::wstring TempFolderW() {
+  wchar_t folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  return folder;
+}
+
+// An empty file of the temporary folder, named in UTF-16 so that any name can be had; gone again
+// with the object.
+class TempFile {
+ public:
+  explicit TempFile(const std::wstring& name) : m_path(TempFolderW() + name) {
+    CloseHandle(CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  }
+  ~TempFile() { DeleteFileW(m_path.c_str()); }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const std::wstring& Path() const { return m_path; }
+
+ private:
+  std::wstring m_path;
+};
+
 // CharUpperBuffA's result: what the system makes of a code page 932 string.
 inline std::string SystemUpper(std::string text) {
   CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));

@@ -1,0 +1,109 @@
+// The TIFF vocabulary of an EXIF block: entry types and the tags the reader, the formatter and the
+// test fixtures name. Numbers as the TIFF 6.0 and Exif 2.2 standards give them.
+#pragma once
+
+#include <cstdint>
+
+namespace tiff {
+
+enum Type : std::uint16_t {
+  kByte = 1,
+  kAscii = 2,
+  kShort = 3,
+  kLong = 4,
+  kRational = 5,
+  kSByte = 6,
+  kUndefined = 7,
+  kSShort = 8,
+  kSLong = 9,
+  kSRational = 10,
+};
+constexpr std::uint16_t kLastType = kSRational;
+
+// Bytes one value of `type` takes in the file; 0 for a type without a meaning.
+constexpr std::uint32_t ValueSize(std::uint16_t type) {
+  switch (type) {
+    case kShort:
+    case kSShort: return 2;
+    case kLong:
+    case kSLong: return 4;
+    case kRational:
+    case kSRational: return 8;
+    case kByte:
+    case kAscii:
+    case kSByte:
+    case kUndefined: return 1;
+  }
+  return 0;
+}
+
+// Numbers in the payload's byte order, as opposed to bytes and text.
+constexpr bool IsNumberType(std::uint16_t type) { return ValueSize(type) > 1; }
+
+}  // namespace tiff
+
+namespace exif_tag {
+
+// IFD0 and IFD1
+constexpr std::uint16_t kImageWidth = 0x0100;
+constexpr std::uint16_t kBitsPerSample = 0x0102;
+constexpr std::uint16_t kCompression = 0x0103;
+constexpr std::uint16_t kImageDescription = 0x010E;
+constexpr std::uint16_t kMake = 0x010F;
+constexpr std::uint16_t kModel = 0x0110;
+constexpr std::uint16_t kOrientation = 0x0112;
+constexpr std::uint16_t kXResolution = 0x011A;
+constexpr std::uint16_t kYResolution = 0x011B;
+constexpr std::uint16_t kResolutionUnit = 0x0128;
+constexpr std::uint16_t kSoftware = 0x0131;
+constexpr std::uint16_t kDateTime = 0x0132;
+constexpr std::uint16_t kWhitePoint = 0x013E;
+constexpr std::uint16_t kThumbnailOffset = 0x0201;  // JPEGInterchangeFormat
+constexpr std::uint16_t kThumbnailLength = 0x0202;  // JPEGInterchangeFormatLength
+constexpr std::uint16_t kYCbCrSubSampling = 0x0212;
+constexpr std::uint16_t kYCbCrPositioning = 0x0213;
+constexpr std::uint16_t kExifIfdPointer = 0x8769;
+constexpr std::uint16_t kGpsIfdPointer = 0x8825;
+
+// Exif IFD
+constexpr std::uint16_t kExposureTime = 0x829A;
+constexpr std::uint16_t kFNumber = 0x829D;
+constexpr std::uint16_t kExposureProgram = 0x8822;
+constexpr std::uint16_t kIsoSpeedRatings = 0x8827;
+constexpr std::uint16_t kExifVersion = 0x9000;
+constexpr std::uint16_t kDateTimeOriginal = 0x9003;
+constexpr std::uint16_t kDateTimeDigitized = 0x9004;
+constexpr std::uint16_t kComponentsConfiguration = 0x9101;
+constexpr std::uint16_t kCompressedBitsPerPixel = 0x9102;
+constexpr std::uint16_t kShutterSpeedValue = 0x9201;
+constexpr std::uint16_t kApertureValue = 0x9202;
+constexpr std::uint16_t kBrightnessValue = 0x9203;
+constexpr std::uint16_t kExposureBiasValue = 0x9204;
+constexpr std::uint16_t kMaxApertureValue = 0x9205;
+constexpr std::uint16_t kSubjectDistance = 0x9206;
+constexpr std::uint16_t kMeteringMode = 0x9207;
+constexpr std::uint16_t kLightSource = 0x9208;
+constexpr std::uint16_t kFlash = 0x9209;
+constexpr std::uint16_t kFocalLength = 0x920A;
+constexpr std::uint16_t kSubjectArea = 0x9214;
+constexpr std::uint16_t kMakerNote = 0x927C;
+constexpr std::uint16_t kUserComment = 0x9286;
+constexpr std::uint16_t kSubSecTime = 0x9290;
+constexpr std::uint16_t kFlashpixVersion = 0xA000;
+constexpr std::uint16_t kColorSpace = 0xA001;
+constexpr std::uint16_t kPixelXDimension = 0xA002;
+constexpr std::uint16_t kPixelYDimension = 0xA003;
+constexpr std::uint16_t kFileSource = 0xA300;
+constexpr std::uint16_t kSceneType = 0xA301;
+constexpr std::uint16_t kCustomRendered = 0xA401;
+constexpr std::uint16_t kExposureMode = 0xA402;
+constexpr std::uint16_t kWhiteBalance = 0xA403;
+constexpr std::uint16_t kDigitalZoomRatio = 0xA404;
+constexpr std::uint16_t kFocalLengthIn35mmFilm = 0xA405;
+constexpr std::uint16_t kSceneCaptureType = 0xA406;
+constexpr std::uint16_t kContrast = 0xA408;
+constexpr std::uint16_t kSaturation = 0xA409;
+constexpr std::uint16_t kSharpness = 0xA40A;
+constexpr std::uint16_t kSubjectDistanceRange = 0xA40C;
+
+}  // namespace exif_tag
