@@ -85,6 +85,7 @@ void CExifReader::Reset() {
   m_thumbnailOffset = 0;
   m_imageWidth = 0;
   m_failure = ExifReadFailure::kNone;
+  m_segmentTruncated = false;
   m_exifIfdWalked = false;
   m_walkedIfdCount = 0;
 }
@@ -130,6 +131,8 @@ bool CExifReader::Parse(const std::uint8_t* file, std::size_t size, const std::s
     return Fail(ExifReadFailure::kOutOfMemory);
   }
   m_payload = Payload();
+  // What is wanted runs two bytes past the segment's end; only the segment itself counts as cut.
+  m_segmentTruncated = size - kHeadSize < static_cast<std::size_t>(wanted) - 2;
   return true;
 }
 

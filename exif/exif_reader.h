@@ -59,6 +59,9 @@ class CExifReader {
   // none, so that a photo never borrows the width of the one read before it.
   std::int32_t m_imageWidth = 0;
   ExifReadFailure m_failure = ExifReadFailure::kNone;
+  // The file ended before the EXIF segment's length said: the lines hold what the bytes that arrived
+  // gave. The viewer does not look at it; the dump tool reports it.
+  bool m_segmentTruncated = false;
 
  private:
   void Reset();

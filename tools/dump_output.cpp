@@ -6,12 +6,16 @@
 #include <windows.h>
 #else
 #include <dirent.h>
+#include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -39,6 +43,31 @@ std::string Convert(const char* to, const char* from, const std::string& text, c
   }
   iconv_close(cd);
   return out;
+}
+
+// Why a file of this type is not read; empty for a regular file. A directory gets the system's own
+// reason for reading one; the others could be read, but a FIFO or a terminal might never end.
+std::string WhyNotRegular(mode_t mode) {
+  if (S_ISREG(mode)) return "";
+  if (S_ISDIR(mode)) return std::strerror(EISDIR);
+  if (S_ISFIFO(mode)) return "not a regular file (FIFO)";
+  if (S_ISCHR(mode)) return "not a regular file (character device)";
+  if (S_ISBLK(mode)) return "not a regular file (block device)";
+  if (S_ISSOCK(mode)) return "not a regular file (socket)";
+  return "not a regular file";
+}
+#else
+std::string SystemMessage(DWORD code) {
+  char* text = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message = length > 0 ? std::string(text, length) : "system error " + std::to_string(code);
+  LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
+    message.pop_back();
+  }
+  return message;
 }
 #endif
 
@@ -80,6 +109,34 @@ bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
 
 char PathSeparator() { return '\\'; }
 
+std::string LastSystemError() { return SystemMessage(GetLastError()); }
+
+std::string WhyNotARegularFile(const std::string& path) {
+  // Opened for its attributes alone: nothing is read, another program's sharing does not stand in the
+  // way (the reader's own open finds that out), and a folder opens too with backup semantics.
+  const HANDLE file =
+      CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return LastSystemError();
+  std::string why;
+  switch (GetFileType(file)) {
+    case FILE_TYPE_DISK: {
+      BY_HANDLE_FILE_INFORMATION info;
+      if (!GetFileInformationByHandle(file, &info)) {
+        why = LastSystemError();
+      } else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        why = "is a folder";
+      }
+      break;
+    }
+    case FILE_TYPE_CHAR: why = "not a regular file (character device)"; break;
+    case FILE_TYPE_PIPE: why = "not a regular file (pipe)"; break;
+    default: why = "not a regular file"; break;
+  }
+  CloseHandle(file);
+  return why;
+}
+
 #else
 
 std::string Cp932ToUtf8(const std::string& text) { return Convert("UTF-8", "CP932", text, "\xEF\xBF\xBD"); }
@@ -111,5 +168,41 @@ bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
 }
 
 char PathSeparator() { return '/'; }
+
+std::string LastSystemError() { return std::strerror(errno); }
+
+std::string WhyNotARegularFile(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return LastSystemError();
+  return WhyNotRegular(info.st_mode);
+}
+
+bool ReadFileHead(const std::string& path, std::size_t most, std::vector<std::uint8_t>& head,
+                  std::string& why) {
+  // Non-blocking in case the path became a FIFO since it was looked at: the open does not wait for a
+  // writer, and the type is checked again on what was opened.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    why = LastSystemError();
+    return false;
+  }
+  struct stat info;
+  why = fstat(fd, &info) != 0 ? LastSystemError() : WhyNotRegular(info.st_mode);
+  head.resize(most);
+  std::size_t done = 0;
+  while (why.empty() && done < most) {
+    const ssize_t got = ::read(fd, head.data() + done, most - done);
+    if (got > 0) {
+      done += static_cast<std::size_t>(got);
+    } else if (got == 0) {
+      break;
+    } else if (errno != EINTR) {
+      why = LastSystemError();
+    }
+  }
+  ::close(fd);
+  head.resize(done);
+  return why.empty();
+}
 
 #endif

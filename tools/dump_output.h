@@ -1,6 +1,8 @@
-// Platform pieces of kamvista-dump: text conversion and the folder listing.
+// Platform pieces of kamvista-dump: text conversion, the folder listing and the system's reasons.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,21 @@ std::string ViewerFormPath(const std::string& argument);
 void UseBinaryStdout();
 
 bool IsDirectory(const std::string& path);
+
+// Looks at what `path` names without opening it for reading (a FIFO or a console would hold the
+// reader for ever): empty for a regular file, otherwise why it is not one to read, the system's
+// reason ("No such file or directory") or the kind of thing it is ("not a regular file (FIFO)").
+std::string WhyNotARegularFile(const std::string& path);
+
+// The system's text for the last failed call of this thread: errno, or GetLastError on Windows.
+std::string LastSystemError();
+
+#ifndef _WIN32
+// Up to `most` leading bytes of the regular file at `path`, or false with the reason in `why`.
+// (On Windows the reader opens the file itself, as it does in the viewer.)
+bool ReadFileHead(const std::string& path, std::size_t most, std::vector<std::uint8_t>& head,
+                  std::string& why);
+#endif
 
 // The names directly inside `folder` in the order the system lists them, or false when it can't
 // be listed. "." and ".." are left out.

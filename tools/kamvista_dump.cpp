@@ -2,37 +2,40 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "exif/exif_reader.h"
+#include "tools/command_line.h"
 #include "tools/dump_output.h"
 #include "viewer/photo_name.h"
 
 namespace {
 
+const char kProgram[] = "kamvista-dump";
 const char kUsage[] =
-    "Usage: kamvista-dump [--raw] PATH...\n"
+    "Usage: kamvista-dump [--raw] [--] PATH...\n"
     "\n"
     "Prints the EXIF listing of each JPEG photo as Kamvista shows it: a line naming the file, then one\n"
     "line per EXIF entry with the item name, the value and its meaning separated by TAB characters\n"
     "(a label may hold TABs of its own, as in the viewer's table). Files are separated by an empty line.\n"
-    "A folder lists the photos that Kamvista's folder scan takes from it: every entry whose name holds\n"
-    "jpg, JPG, gif, GIF, mpg or MPG.\n"
+    "A folder lists the photos that Kamvista's folder scan takes from it: every file whose name holds\n"
+    "jpg, JPG, gif, GIF, mpg or MPG (sub-folders are left out).\n"
     "\n"
     "Options:\n"
-    "  --raw    write the lines as code page 932 bytes, as the viewer holds them (default: UTF-8)\n"
-    "  --help   show this text\n"
-    "  --       end of options\n"
+    "  --raw        write the lines as code page 932 bytes, as the viewer holds them (default: UTF-8)\n"
+    "  -h, --help   show this text\n"
+    "  --version    show the version\n"
+    "  --           end of options (for a PATH that begins with -)\n"
     "\n"
-    "Exit status: 0 when every photo was listed, 1 when a path was not a readable JPEG file that\n"
-    "begins with an EXIF segment (a message on stderr names it; the others are still listed),\n"
-    "2 on bad usage.\n";
+    "Exit status: 0 when every photo was listed in full; 1 when a path could not be listed (not a\n"
+    "regular file, not readable, not a JPEG that begins with an EXIF segment) or its EXIF segment ends\n"
+    "before its length says (the lines that arrived are printed); a message on stderr names each, and\n"
+    "the other paths are still listed. 2 on bad usage.\n";
 
 const char* Why(ExifReadFailure failure) {
   switch (failure) {
-    case ExifReadFailure::kCannotOpen: return "cannot open the file (missing, unreadable or in use)";
+    case ExifReadFailure::kCannotOpen: return "cannot open the file";
     case ExifReadFailure::kTooShort: return "shorter than 12 bytes";
     case ExifReadFailure::kNotExif: return "does not begin with an EXIF APP1 segment";
     case ExifReadFailure::kSegmentLength: return "the EXIF segment's length is too small to hold any data";
@@ -42,14 +45,21 @@ const char* Why(ExifReadFailure failure) {
   return "unknown failure";
 }
 
+// One line naming the program and the path, as command-line tools report.
+void Complain(const std::string& path, const std::string& why) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "kamvista-dump: %s: %s\n", path.c_str(), why.c_str());
+}
+
 class Dumper {
  public:
   explicit Dumper(bool raw) : raw_(raw) {}
 
-  // Lists one photo; false (and a message) when it is not a readable EXIF JPEG.
+  // Lists one photo; false (and a message) when it is not a readable EXIF JPEG or was cut short.
   bool DumpPhoto(const std::string& path) {
-    if (!Read(path)) {
-      std::fprintf(stderr, "kamvista-dump: %s: %s\n", path.c_str(), Why(reader_.m_failure));
+    std::string why;
+    if (!Read(path, why)) {
+      Complain(path, why);
       return false;
     }
     if (listed_++ > 0) std::fputc('\n', stdout);
@@ -58,13 +68,17 @@ class Dumper {
       std::fwrite(text.data(), 1, text.size(), stdout);
       std::fputc('\n', stdout);
     }
+    if (reader_.m_segmentTruncated) {
+      Complain(path, "the file ends inside its EXIF segment; listed what arrived");
+      return false;
+    }
     return true;
   }
 
   bool DumpFolder(const std::string& folder) {
     std::vector<std::string> names;
     if (!ListFolder(folder, names)) {
-      std::fprintf(stderr, "kamvista-dump: %s: cannot list the folder\n", folder.c_str());
+      Complain(folder, LastSystemError());
       return false;
     }
 #ifndef _WIN32
@@ -84,27 +98,30 @@ class Dumper {
   }
 
  private:
-  bool Read(const std::string& path) {
+  bool Read(const std::string& path, std::string& why) {
+    why = WhyNotARegularFile(path);
+    if (!why.empty()) return false;
 #ifdef _WIN32
-    return reader_.Read(path);
+    if (reader_.Read(path)) return true;
+    // The reader opens the file as the viewer does, without sharing, so a file another program has
+    // open fails here. Nothing the reader does after a failed open sets the thread's last error.
+    why = reader_.m_failure == ExifReadFailure::kCannotOpen ? LastSystemError() : Why(reader_.m_failure);
+    return false;
 #else
     // Elsewhere the path is UTF-8 with slashes; the reader gets the bytes and the path as the viewer
-    // would have it, so that the file line names the file as on Windows.
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-      reader_.m_failure = ExifReadFailure::kCannotOpen;
-      return false;
-    }
-    // The most the reader looks at: 12 bytes, then a 65535-byte segment's rest and two more bytes.
-    std::vector<std::uint8_t> head(12 + 65535 - 6);
-    file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    return reader_.ReadBytes(head.data(), static_cast<std::size_t>(file.gcount()), ViewerFormPath(path));
+    // would have it, so that the file line names the file as on Windows. The most the reader looks
+    // at: 12 bytes, then a 65535-byte segment's rest and two more bytes.
+    if (!ReadFileHead(path, 12 + 65535 - 6, head_, why)) return false;
+    if (reader_.ReadBytes(head_.data(), head_.size(), ViewerFormPath(path))) return true;
+    why = Why(reader_.m_failure);
+    return false;
 #endif
   }
 
   bool raw_;
   int listed_ = 0;
   CExifReader reader_;
+  std::vector<std::uint8_t> head_;
 };
 
 }  // namespace
@@ -117,22 +134,17 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (options && arg == "--") {
       options = false;
-    } else if (options && arg == "--help") {
-      std::fputs(kUsage, stdout);
+    } else if (options && command_line::AnswersHelpOrVersion(kProgram, kUsage, arg)) {
       return 0;
     } else if (options && arg == "--raw") {
       raw = true;
-    } else if (options && arg.size() > 1 && arg[0] == '-') {
-      std::fprintf(stderr, "kamvista-dump: unknown option %s\n\n%s", arg.c_str(), kUsage);
-      return 2;
+    } else if (options && command_line::IsOption(arg)) {
+      return command_line::UsageError(kProgram, "unknown option " + arg);
     } else {
       paths.push_back(arg);
     }
   }
-  if (paths.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  if (paths.empty()) return command_line::UsageError(kProgram, "no PATH given");
 
   UseBinaryStdout();
   Dumper dumper(raw);

@@ -1,10 +1,17 @@
 // Runs the kamvista-dump program as a user would and checks what it prints and its exit status.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -37,12 +44,16 @@ class DumpTool : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  ToolRun Dump(const std::string& arguments) const {
+  // Runs the tool; `wrapper` goes before it on the command line. A tool that hangs is stopped and
+  // reported rather than holding the suite.
+  ToolRun Dump(const std::string& arguments, const std::string& wrapper = "") const {
     const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-    const std::string command = std::string("'") + KAMVISTA_DUMP_EXE + "' " + arguments + " >'" +
-                                out.string() + "' 2>'" + err.string() + "'";
+    const std::string command = "timeout 20 " + wrapper + " '" + KAMVISTA_DUMP_EXE + "' " + arguments +
+                                " >'" + out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    EXPECT_NE(code, 124) << "kamvista-dump did not finish: " << arguments;
+    return {code, Slurp(out), Slurp(err)};
   }
 
   std::string Write(const std::string& name, const fixture::Bytes& bytes) const {
@@ -102,8 +113,7 @@ TEST_F(DumpTool, BadPathsAreReportedAndTheOthersStillListed) {
   EXPECT_FALSE(std::getline(lines, third)) << "one line per bad path";
   EXPECT_NE(first.find(jfif), std::string::npos);
   EXPECT_NE(first.find("EXIF"), std::string::npos);
-  EXPECT_NE(second.find(missing), std::string::npos);
-  EXPECT_NE(second.find("cannot open"), std::string::npos);
+  EXPECT_EQ(second, "kamvista-dump: " + missing + ": No such file or directory");
 }
 
 TEST_F(DumpTool, FolderListsWhatTheFolderScanTakes) {
@@ -123,29 +133,120 @@ TEST_F(DumpTool, FolderListsWhatTheFolderScanTakes) {
   EXPECT_NE(run.out.find("\n\n"), std::string::npos) << "files are separated by an empty line";
 }
 
-TEST_F(DumpTool, Usage) {
+// What users see when a path can't be listed, or the tool is used wrongly: one line on stderr naming
+// the path (or the option) and the reason, and the exit status. Nothing may hold the tool: a FIFO or a
+// device is refused without being opened for reading.
+TEST_F(DumpTool, MessagesAndExitStatus) {
+  const std::string dir = dir_.string();
+  const fixture::Bytes photo = Photo();
+  // Cut inside the Exif IFD's second entry (it begins after IFD0 and its text, at 50): four of the five
+  // lines arrive.
+  const fixture::Bytes cut(photo.begin(), photo.begin() + 12 + 50 + 2 + 12 + 6);
+  CExifReader reader;
+  ASSERT_TRUE(reader.ReadBytes(cut.data(), cut.size(), "a.jpg"));
+  ASSERT_EQ(reader.m_lines.size(), 4u);
+  std::string cutLines;
+  for (const ExifLine& line : reader.m_lines) cutLines += line + "\n";
+  const std::string photoLines = Dump("--raw '" + Write("whole.jpg", photo) + "'").out;
+  ASSERT_FALSE(photoLines.empty());
+
+  const auto mkfifoAt = [&](const std::string& name) {
+    ASSERT_EQ(::mkfifo((dir_ / name).c_str(), 0600), 0) << std::strerror(errno);
+  };
+  // As root the permission bits alone refuse nothing: the tool then runs without the capabilities
+  // that override them.
+  const std::string asUser = ::geteuid() == 0 ? "setpriv --bounding-set -dac_override,-dac_read_search" : "";
+  const std::string usage = " (kamvista-dump --help shows the usage)\n";
+
   struct Case {
-    std::string arguments;
+    const char* name;
+    std::function<void()> make;  // what the case needs in the test folder
+    std::string arguments, wrapper;
     int status;
-    bool usageOnStdout, usageOnStderr;
+    std::string err, out;
   };
   const Case cases[] = {
-      {"", 2, false, true},
-      {"--bogus x.jpg", 2, false, true},
-      {"--help", 0, true, false},
-      {"--raw", 2, false, true},
+      {"missing", [] {}, "--raw " + dir + "/missing.jpg", "", 1,
+       "kamvista-dump: " + dir + "/missing.jpg: No such file or directory\n", ""},
+      {"unreadable", [&] { ::chmod(Write("locked.jpg", photo).c_str(), 0); }, "--raw " + dir + "/locked.jpg",
+       asUser, 1, "kamvista-dump: " + dir + "/locked.jpg: Permission denied\n", ""},
+      // As in the viewer's folder scan, a sub-folder is no photo, whatever its name.
+      {"directory in a folder",
+       [&] {
+         fs::create_directories(dir_ / "album/b.jpg");
+         fixture::WriteFile((dir_ / "album/a.jpg").string(), photo);
+       },
+       "--raw " + dir + "/album", "", 0, "",
+       std::regex_replace(photoLines, std::regex("whole\\.jpg"), "a.jpg")},
+      {"unreadable folder",
+       [&] {
+         fs::create_directories(dir_ / "album");
+         fixture::WriteFile((dir_ / "album/a.jpg").string(), photo);
+         ::chmod((dir_ / "album").c_str(), 0);
+       },
+       "--raw " + dir + "/album", asUser, 1, "kamvista-dump: " + dir + "/album: Permission denied\n", ""},
+      {"FIFO", [&] { mkfifoAt("pipe.jpg"); }, "--raw " + dir + "/pipe.jpg", "", 1,
+       "kamvista-dump: " + dir + "/pipe.jpg: not a regular file (FIFO)\n", ""},
+      {"FIFO in a folder",
+       [&] {
+         fs::create_directories(dir_ / "album");
+         mkfifoAt("album/a.jpg");
+         fixture::WriteFile((dir_ / "album/b.jpg").string(), photo);
+       },
+       "--raw " + dir + "/album", "", 1,
+       "kamvista-dump: " + dir + "/album/a.jpg: not a regular file (FIFO)\n",
+       std::regex_replace(photoLines, std::regex("whole\\.jpg"), "b.jpg")},
+      {"device", [] {}, "--raw /dev/null", "", 1,
+       "kamvista-dump: /dev/null: not a regular file (character device)\n", ""},
+      {"socket",
+       [&] {
+         const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address = {};
+         address.sun_family = AF_UNIX;
+         std::strncpy(address.sun_path, (dir_ / "s.jpg").c_str(), sizeof address.sun_path - 1);
+         ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(listener);
+       },
+       "--raw " + dir + "/s.jpg", "", 1, "kamvista-dump: " + dir + "/s.jpg: not a regular file (socket)\n",
+       ""},
+      {"truncated", [&] { Write("cut.jpg", cut); }, "--raw " + dir + "/cut.jpg", "", 1,
+       "kamvista-dump: " + dir + "/cut.jpg: the file ends inside its EXIF segment; listed what arrived\n",
+       std::regex_replace(cutLines, std::regex("a\\.jpg"), "cut.jpg")},
+      {"unknown option", [] {}, "--bogus x.jpg", "", 2, "kamvista-dump: unknown option --bogus" + usage, ""},
+      {"unknown short option", [] {}, "x.jpg -r", "", 2, "kamvista-dump: unknown option -r" + usage, ""},
+      {"no path", [] {}, "", "", 2, "kamvista-dump: no PATH given" + usage, ""},
+      {"no path after an option", [] {}, "--raw", "", 2, "kamvista-dump: no PATH given" + usage, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments);
-    const ToolRun run = Dump(c.arguments);
+    SCOPED_TRACE(c.name);
+    if (fs::exists(dir_ / "album")) fs::permissions(dir_ / "album", fs::perms::owner_all);
+    fs::remove_all(dir_ / "album");
+    c.make();
+    const ToolRun run = Dump(c.arguments, c.wrapper);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.out.find("Usage: kamvista-dump") != std::string::npos, c.usageOnStdout);
-    EXPECT_EQ(run.err.find("Usage: kamvista-dump") != std::string::npos, c.usageOnStderr);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, c.out);
   }
+}
+
+TEST_F(DumpTool, HelpAndVersion) {
+  for (const char* help : {"--help", "-h", "x.jpg --help"}) {
+    SCOPED_TRACE(help);
+    const ToolRun run = Dump(help);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("Usage: kamvista-dump [--raw] [--] PATH...\n", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("--version"), std::string::npos);
+    EXPECT_EQ(run.err, "");
+  }
+  const ToolRun run = Dump("--version");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(std::regex_match(run.out, std::regex("kamvista-dump [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << run.out;
+  EXPECT_EQ(run.err, "");
+
   // "--" ends the options: a file may be called "--raw".
   Write("--raw", Photo());
-  const ToolRun run = Dump("-- '" + (dir_ / "--raw").string() + "'");
-  EXPECT_EQ(run.status, 0) << run.err;
+  const ToolRun named = Dump("-- '" + (dir_ / "--raw").string() + "'");
+  EXPECT_EQ(named.status, 0) << named.err;
 }
 
 }  // namespace

@@ -392,10 +392,17 @@ TEST(Reader, FileShorterThanItsSegmentIsReadAsFarAsItGoes) {
   CExifReader reader;
   ASSERT_TRUE(ReadJpeg(reader, truncated));
   EXPECT_EQ(reader.m_lines.size(), 3u);
-  for (std::size_t size = 12; size < whole.size(); ++size) {
+  // The segment is whole up to the end marker after it; shorter, the reader says it was cut.
+  const std::size_t segmentEnd = whole.size() - 2;
+  for (std::size_t size = 12; size <= whole.size(); ++size) {
     const Bytes prefix(whole.begin(), whole.begin() + size);
     EXPECT_TRUE(ReadJpeg(reader, prefix)) << size;
+    EXPECT_EQ(reader.m_segmentTruncated, size < segmentEnd) << size;
   }
+  ASSERT_TRUE(ReadJpeg(reader, truncated));
+  ASSERT_TRUE(reader.m_segmentTruncated);
+  EXPECT_FALSE(ReadJpeg(reader, Bytes(whole.begin(), whole.begin() + 11)));
+  EXPECT_FALSE(reader.m_segmentTruncated) << "a failed read reports no cut segment";
 }
 
 // Each IFD is walked once per read, whatever leads to it again.
