@@ -91,7 +91,7 @@ class LockedGlobal {
 std::optional<std::string> Exact(std::wstring_view text) {
   Scratch scratch;
   if (!ExactInto(text, scratch)) return std::nullopt;
-  return std::move(scratch.bytes);
+  return std::string(scratch.bytes);  // without the room it was converted in
 }
 
 std::string Marked(std::wstring_view text) {
@@ -114,7 +114,7 @@ std::wstring Widen(std::string_view text) {
 std::optional<std::string> Reachable(const std::wstring& path) {
   Scratch scratch;
   if (!ReachableInto(path, scratch)) return std::nullopt;
-  return std::move(scratch.bytes);
+  return std::string(scratch.bytes);
 }
 
 std::optional<std::string> ReachableName(std::wstring_view name, std::wstring_view shortName) {
