@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-// Code page 932 bytes to UTF-8; a byte sequence that is not CP932 becomes U+FFFD.
-std::string Cp932ToUtf8(const std::string& text);
+// Code page 932 bytes to UTF-8, appended to `out`; a byte that begins no CP932 character becomes
+// U+FFFD and the next byte is read afresh. Each line of a listing goes through here, so nothing is
+// allocated or set up per call once a character has been met.
+void AppendUtf8FromCp932(const std::string& text, std::string& out);
 
 // A command-line path in the form the viewer receives paths: code page 932, backslash-separated.
 // On Windows the argument already is; elsewhere it is UTF-8 with slashes.
@@ -15,6 +17,9 @@ std::string ViewerFormPath(const std::string& argument);
 
 // Puts stdout into binary mode where that matters, so both builds write the same bytes.
 void UseBinaryStdout();
+
+// Whether stdout is a terminal (or the console), where a user watches the listing arrive.
+bool StdoutIsTerminal();
 
 bool IsDirectory(const std::string& path);
 
@@ -28,14 +33,22 @@ std::string LastSystemError();
 
 #ifndef _WIN32
 // Up to `most` leading bytes of the regular file at `path`, or false with the reason in `why`.
-// (On Windows the reader opens the file itself, as it does in the viewer.)
-bool ReadFileHead(const std::string& path, std::size_t most, std::vector<std::uint8_t>& head,
-                  std::string& why);
+// `listedRegular`: its folder's listing has just said it is a regular file. (On Windows the reader
+// opens the file itself, as it does in the viewer.)
+bool ReadFileHead(const std::string& path, bool listedRegular, std::size_t most,
+                  std::vector<std::uint8_t>& head, std::string& why);
 #endif
 
-// The names directly inside `folder` in the order the system lists them, or false when it can't
-// be listed. "." and ".." are left out.
-bool ListFolder(const std::string& folder, std::vector<std::string>& names);
+// What is directly inside `folder` in the order the system lists it, or false when it can't be
+// listed. "." and ".." are left out.
+// What the system's listing tells of an entry (following a symbolic link, as IsDirectory does):
+// a folder, a regular file, or nothing sure, when the entry still has to be looked at.
+enum class EntryKind { kFolder, kRegularFile, kUnknown };
+struct FolderEntry {
+  std::string name;
+  EntryKind kind;
+};
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries);
 
 // The separator to put between a folder and a name on this system.
 char PathSeparator();
