@@ -24,6 +24,13 @@
 namespace {
 
 #ifndef _WIN32
+// Copies `text` into `out` from `at` on, growing `out` when it is too short; returns where it ends.
+std::size_t Place(const std::string& text, std::string& out, std::size_t at) {
+  if (out.size() < at + text.size()) out.resize(at + text.size());
+  std::memcpy(&out[at], text.data(), text.size());
+  return at + text.size();
+}
+
 // One iconv descriptor for the life of the program: opening one looks the conversion up by name
 // and costs as much as converting a few hundred bytes.
 class Iconv {
@@ -101,52 +108,116 @@ class Cp932Decoder {
       same_[byte] = known.advance == 1 && known.length == 1 && known.utf8[0] == text;
     }
     asciiSame_ = std::all_of(same_, same_ + 128, [](bool same) { return same; });
+    tabSame_ = same_[static_cast<std::uint8_t>('\t')];
   }
 
-  void Append(const std::string& text, std::string& out) {
-    if (!iconv_.ok()) {  // no CP932 in this C library: the bytes as they are
-      out += text;
-      return;
-    }
-    // Each step writes four bytes and keeps at most three for each byte it reads (kLong aside), so
-    // three bytes for each byte and one more are room enough.
-    const std::size_t start = out.size();
-    out.resize(start + 3 * text.size() + 1);
-    char* to = &out[start];
-    const char* at = text.data();
-    const char* const end = at + text.size();
-    while (at < end) {
-      if (asciiSame_) {  // eight ASCII bytes at a time while there are
-        std::uint64_t eight;
-        while (end - at >= 8 && (std::memcpy(&eight, at, 8), (eight & 0x8080808080808080u) == 0)) {
-          std::memcpy(to, at, 8);
-          to += 8;
-          at += 8;
-        }
-        if (at == end) break;
-      }
-      const auto lead = static_cast<std::uint8_t>(*at);
-      if (same_[lead]) {
-        *to++ = *at++;
-        continue;
-      }
-      const Known* known = &singles_[lead];
-      if (known->lead) known = end - at >= 2 ? &Pair(lead, static_cast<std::uint8_t>(at[1])) : &replacement_;
-      if (known->advance == 0) {
+  std::size_t Write(const std::string& text, std::string& out, std::size_t at) {
+    if (!iconv_.ok()) return Place(text, out, at);  // no CP932 in this C library: the bytes as they are
+    // Each step writes four bytes and keeps at most three for each byte it reads (a too long character
+    // aside), so three bytes for each byte and one more are room enough.
+    const std::size_t room = 3 * text.size() + 1;
+    if (out.size() - std::min(at, out.size()) < room) out.resize(at + room);
+    char* const begin = &out[at];
+    char* to = begin;
+    const char* from = text.data();
+    const char* const end = from + text.size();
+    // A line is a label, a value and maybe its meaning, between TABs. A TAB is no byte of a
+    // double-byte character, so each part converts on its own as within the line.
+    while (from < end) {
+      const char* part = tabSame_ ? static_cast<const char*>(std::memchr(from, '\t', end - from)) : nullptr;
+      const char* partEnd = part ? part : end;
+      to = WritePart(from, partEnd, to);
+      if (!to) {
         // A character longer than the room kept for it (none is: one CP932 character is one UTF-16
         // unit, three UTF-8 bytes at most): the whole text goes through iconv, which gives the same.
-        out.resize(start);
-        iconv_.Append(text.data(), text.size(), kReplacement, out);
-        return;
+        std::string whole;
+        iconv_.Append(text.data(), text.size(), kReplacement, whole);
+        return Place(whole, out, at);
       }
-      std::memcpy(to, known->utf8, 4);
-      to += known->length;
-      at += known->advance;
+      from = partEnd;
+      if (from < end) *to++ = *from++;  // the TAB
     }
-    out.resize(static_cast<std::size_t>(to - out.data()));
+    return at + static_cast<std::size_t>(to - begin);
   }
 
  private:
+  // Labels and meanings come from fixed lists, so the parts with other than ASCII in them are few
+  // and come again line after line: each such part up to kKeptPart bytes is converted once and its
+  // UTF-8 kept, up to kKeptBytes in all.
+  static constexpr std::size_t kKeptPart = 96;
+  static constexpr std::size_t kKeptBytes = 256 * 1024;
+  static constexpr std::size_t kSlots = 2048;  // a power of two
+  struct Kept {
+    std::uint64_t hash = 0;
+    std::uint32_t at = 0;  // in kept_: the part's bytes, then its UTF-8
+    std::uint16_t size = 0, utf8Size = 0;
+  };
+
+  // Converts the bytes from `from` to `end` (no TAB among them) to `to`; returns where the output
+  // ends, or nullptr for a character too long for its room.
+  char* WritePart(const char* from, const char* end, char* to) {
+    // ASCII only, the most common part, is copied as it is; the words read on the way make the hash.
+    const std::size_t size = static_cast<std::size_t>(end - from);
+    std::uint64_t hash = size * 0x9E3779B97F4A7C15u, high = 0;
+    const char* at = from;
+    for (; end - at >= 8; at += 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, at, 8);
+      high |= eight;
+      hash = (hash ^ eight) * 0xFF51AFD7ED558CCDu;
+      hash ^= hash >> 32;
+    }
+    std::uint64_t tail = 0;
+    for (int shift = 0; at < end; ++at, shift += 8)
+      tail |= std::uint64_t{static_cast<std::uint8_t>(*at)} << shift;
+    high |= tail;
+    if (asciiSame_ && (high & 0x8080808080808080u) == 0) {
+      std::memcpy(to, from, size);
+      return to + size;
+    }
+    if (size > kKeptPart) return WriteCharacters(from, end, to);
+    hash = (hash ^ tail) * 0xFF51AFD7ED558CCDu;
+    hash ^= hash >> 29;
+    if (slots_.empty()) slots_.resize(kSlots);
+    for (std::size_t probe = 0; probe < 4; ++probe) {
+      Kept& slot = slots_[(hash + probe) & (kSlots - 1)];
+      if (slot.size == 0) {  // not kept: convert, and keep it while there is room
+        char* const written = WriteCharacters(from, end, to);
+        const std::size_t utf8Size = written ? static_cast<std::size_t>(written - to) : 0;
+        if (written && kept_.size() + size + utf8Size <= kKeptBytes) {
+          slot = {hash, static_cast<std::uint32_t>(kept_.size()), static_cast<std::uint16_t>(size),
+                  static_cast<std::uint16_t>(utf8Size)};
+          kept_.append(from, size).append(to, utf8Size);
+        }
+        return written;
+      }
+      if (slot.hash == hash && slot.size == size && std::memcmp(kept_.data() + slot.at, from, size) == 0) {
+        std::memcpy(to, kept_.data() + slot.at + size, slot.utf8Size);
+        return to + slot.utf8Size;
+      }
+    }
+    return WriteCharacters(from, end, to);
+  }
+
+  // Character by character, through the tables.
+  char* WriteCharacters(const char* from, const char* end, char* to) {
+    while (from < end) {
+      const auto lead = static_cast<std::uint8_t>(*from);
+      if (same_[lead]) {
+        *to++ = *from++;
+        continue;
+      }
+      const Known* known = &singles_[lead];
+      if (known->lead)
+        known = end - from >= 2 ? &Pair(lead, static_cast<std::uint8_t>(from[1])) : &replacement_;
+      if (known->advance == 0) return nullptr;
+      std::memcpy(to, known->utf8, 4);
+      to += known->length;
+      from += known->advance;
+    }
+    return to;
+  }
+
   static constexpr const char* kReplacement = "\xEF\xBF\xBD";
 
   // What to write for the bytes at hand and how many of them it stands for: a character (1 or 2
@@ -192,6 +263,9 @@ class Cp932Decoder {
   Known singles_[256];
   bool same_[256] = {};  // a one-byte character whose output is that byte
   bool asciiSame_ = false;
+  bool tabSame_ = false;
+  std::vector<Kept> slots_;  // by hash, made at the first part that is not ASCII
+  std::string kept_;
   std::unique_ptr<Known[]> pairs_[256];  // by lead byte, each made when that lead byte is first met
 };
 
@@ -225,8 +299,8 @@ std::string SystemMessage(DWORD code) {
 
 #ifdef _WIN32
 
-void AppendUtf8FromCp932(const std::string& text, std::string& out) {
-  if (text.empty()) return;
+std::size_t WriteUtf8FromCp932(const std::string& text, std::string& out, std::size_t at) {
+  if (text.empty()) return at;
   // Kept from line to line: a listing converts a few hundred thousand of them.
   static std::wstring wide;
   const int size = static_cast<int>(text.size());
@@ -234,9 +308,9 @@ void AppendUtf8FromCp932(const std::string& text, std::string& out) {
   const int wideLength =
       MultiByteToWideChar(932, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
   const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
-  const std::size_t start = out.size();
-  out.resize(start + static_cast<std::size_t>(length));
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, out.data() + start, length, nullptr, nullptr);
+  if (out.size() < at + static_cast<std::size_t>(length)) out.resize(at + static_cast<std::size_t>(length));
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, &out[at], length, nullptr, nullptr);
+  return at + static_cast<std::size_t>(length);
 }
 
 std::string ViewerFormPath(const std::string& argument) { return argument; }
@@ -298,18 +372,26 @@ std::string WhyNotARegularFile(const std::string& path) {
 
 #else
 
-void AppendUtf8FromCp932(const std::string& text, std::string& out) {
+std::size_t WriteUtf8FromCp932(const std::string& text, std::string& out, std::size_t at) {
   static Cp932Decoder decoder;
-  decoder.Append(text, out);
+  return decoder.Write(text, out, at);
 }
 
 std::string ViewerFormPath(const std::string& argument) {
   static Iconv toCp932("CP932", "UTF-8");
+  // Whether ASCII stays as it is, asked once: then a name in ASCII, as most are, needs no call.
+  static const bool asciiSame = [] {
+    std::string ascii(128, '\0'), converted;
+    for (int i = 0; i < 128; ++i) ascii[i] = static_cast<char>(i);
+    if (toCp932.ok()) toCp932.Append(ascii.data(), ascii.size(), "?", converted);
+    return converted == ascii;
+  }();
   std::string path;
-  if (toCp932.ok()) {
-    toCp932.Append(argument.data(), argument.size(), "?", path);
-  } else {
+  if (!toCp932.ok() ||
+      (asciiSame && std::all_of(argument.begin(), argument.end(), [](char c) { return (c & 0x80) == 0; }))) {
     path = argument;
+  } else {
+    toCp932.Append(argument.data(), argument.size(), "?", path);
   }
   for (char& c : path) {
     if (c == '/') c = '\\';
@@ -359,13 +441,13 @@ std::string WhyNotARegularFile(const std::string& path) {
   return WhyNotRegular(info.st_mode);
 }
 
-bool ReadFileHead(const std::string& path, bool listedRegular, std::size_t most,
-                  std::vector<std::uint8_t>& head, std::string& why) {
+bool ReadFileHead(const std::string& path, bool listedRegular, const HeadSize& size,
+                  std::vector<std::uint8_t>& head, std::size_t& length, std::string& why) {
   // Non-blocking in case the path became a FIFO since it was looked at: the open does not wait for a
   // writer, and the type is checked again on what was opened. A file its folder's listing has just
   // named a regular file is read without that look (a system call costs here about a tenth of
   // reading the head): should it have been swapped for a FIFO or a device in between, the read
-  // still neither waits nor takes more than `most` bytes.
+  // still neither waits nor takes more than size.most bytes.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     why = LastSystemError();
@@ -377,12 +459,18 @@ bool ReadFileHead(const std::string& path, bool listedRegular, std::size_t most,
     struct stat info;
     why = fstat(fd, &info) != 0 ? LastSystemError() : WhyNotRegular(info.st_mode);
   }
-  head.resize(most);
-  std::size_t done = 0;
-  while (why.empty() && done < most) {
-    const ssize_t got = ::read(fd, head.data() + done, most - done);
+  // Grown once, never shrunk: filling 64 KiB with zeros for every file would cost more than the read.
+  if (head.size() < size.most) head.resize(size.most);
+  std::size_t done = 0, wanted = size.first;
+  bool told = false;
+  while (why.empty() && done < wanted) {
+    const ssize_t got = ::read(fd, head.data() + done, wanted - done);
     if (got > 0) {
       done += static_cast<std::size_t>(got);
+      if (!told && done >= size.first) {
+        wanted = std::min(size.most, std::max(done, size.wanted(head.data(), done)));
+        told = true;
+      }
     } else if (got == 0) {
       break;
     } else if (errno != EINTR) {
@@ -390,7 +478,7 @@ bool ReadFileHead(const std::string& path, bool listedRegular, std::size_t most,
     }
   }
   ::close(fd);
-  head.resize(done);
+  length = done;
   return why.empty();
 }
 

@@ -33,6 +33,19 @@ const char kUsage[] =
     "before its length says (the lines that arrived are printed); a message on stderr names each, and\n"
     "the other paths are still listed. 2 on bad usage.\n";
 
+#ifndef _WIN32
+// What the reader looks at of a file: 12 bytes (SOI, the APP1 marker and length, "Exif"), then the
+// rest of the APP1 segment and the two bytes after it; at most a 65535-byte segment's. Most camera
+// segments are far shorter than that, so a first read of a few kilobytes often holds them whole and
+// the rest of the 64 KiB is never copied. A head that is no EXIF APP1 segment needs nothing more:
+// the reader refuses it on its first 12 bytes.
+std::size_t ExifHeadWanted(const std::uint8_t* head, std::size_t size) {
+  if (size < 12 || head[0] != 0xFF || head[1] != 0xD8 || head[2] != 0xFF || head[3] != 0xE1) return size;
+  return 12 + (head[4] * 256u + head[5]) - 6;
+}
+const HeadSize kExifHead = {4096, 12 + 65535 - 6, ExifHeadWanted};
+#endif
+
 const char* Why(ExifReadFailure failure) {
   switch (failure) {
     case ExifReadFailure::kCannotOpen: return "cannot open the file";
@@ -50,7 +63,7 @@ const char* Why(ExifReadFailure failure) {
 // message, so that messages and listings arrive in order on a shared terminal or file.
 class Dumper {
  public:
-  explicit Dumper(bool raw) : raw_(raw), eachFile_(StdoutIsTerminal()) { out_.reserve(2 * kBlock); }
+  explicit Dumper(bool raw) : raw_(raw), eachFile_(StdoutIsTerminal()) {}
   ~Dumper() { Flush(); }
   Dumper(const Dumper&) = delete;
   Dumper& operator=(const Dumper&) = delete;
@@ -84,8 +97,8 @@ class Dumper {
 
   // Writes out what is listed so far.
   void Flush() {
-    if (!out_.empty()) std::fwrite(out_.data(), 1, out_.size(), stdout);
-    out_.clear();
+    if (used_ > 0) std::fwrite(out_.data(), 1, used_, stdout);
+    used_ = 0;
     std::fflush(stdout);
   }
 
@@ -100,22 +113,28 @@ class Dumper {
       Complain(path, why);
       return false;
     }
-    if (listed_++ > 0) out_ += '\n';
+    if (listed_++ > 0) Put("\n", 1);
     for (const ExifLine& line : reader_.m_lines) {
       if (raw_) {
-        out_ += line;
+        Put(line.data(), line.size());
       } else {
-        AppendUtf8FromCp932(line, out_);
+        used_ = WriteUtf8FromCp932(line, out_, used_);
       }
-      out_ += '\n';
+      Put("\n", 1);
     }
     if (reader_.m_segmentTruncated) {
       Complain(path, "the file ends inside its EXIF segment; listed what arrived");
       return false;
     }
     // On a terminal each photo shows as soon as it is listed; elsewhere in blocks.
-    if (eachFile_ || out_.size() >= kBlock) Flush();
+    if (eachFile_ || used_ >= kBlock) Flush();
     return true;
+  }
+
+  void Put(const char* bytes, std::size_t size) {
+    if (out_.size() < used_ + size) out_.resize(used_ + size);
+    std::memcpy(&out_[used_], bytes, size);
+    used_ += size;
   }
 
   // One line naming the program and the path, as command-line tools report.
@@ -135,10 +154,10 @@ class Dumper {
     return false;
 #else
     // Elsewhere the path is UTF-8 with slashes; the reader gets the bytes and the path as the viewer
-    // would have it, so that the file line names the file as on Windows. The most the reader looks
-    // at: 12 bytes, then a 65535-byte segment's rest and two more bytes.
-    if (!ReadFileHead(path, listedRegular, 12 + 65535 - 6, head_, why)) return false;
-    if (reader_.ReadBytes(head_.data(), head_.size(), ViewerFormPath(path))) return true;
+    // would have it, so that the file line names the file as on Windows.
+    std::size_t length = 0;
+    if (!ReadFileHead(path, listedRegular, kExifHead, head_, length, why)) return false;
+    if (reader_.ReadBytes(head_.data(), length, ViewerFormPath(path))) return true;
     why = Why(reader_.m_failure);
     return false;
 #endif
@@ -146,7 +165,8 @@ class Dumper {
 
   bool raw_;
   bool eachFile_;
-  std::string out_;
+  std::string out_;  // the listing not yet written: its first used_ bytes
+  std::size_t used_ = 0;
   int listed_ = 0;
   CExifReader reader_;
   std::vector<std::uint8_t> head_;

@@ -18,10 +18,14 @@ std::string Reference(const std::string& cp932) {
   return IconvEachTime("UTF-8", "CP932", cp932, "\xEF\xBF\xBD");
 }
 
-std::string Converted(const std::string& cp932, const std::string& before = "") {
-  std::string out = before;
-  AppendUtf8FromCp932(cp932, out);
-  return out;
+// Written after `before`, into a string that is just long enough for that or, with `spare`, holds
+// more (which the writer may overwrite or leave).
+std::string Converted(const std::string& cp932, const std::string& before = "", std::size_t spare = 0) {
+  std::string out = before + std::string(spare, '#');
+  const std::size_t end = WriteUtf8FromCp932(cp932, out, before.size());
+  EXPECT_LE(end, out.size());
+  EXPECT_EQ(out.compare(0, before.size(), before), 0) << "what came before is kept";
+  return out.substr(0, end);
 }
 
 TEST(DumpOutput, EveryByteAndPairAsIconvGivesThem) {
@@ -54,7 +58,8 @@ TEST(DumpOutput, TextsAsIconvGivesThem) {
   for (const std::string& text : cases) {
     SCOPED_TRACE(text);
     EXPECT_EQ(Converted(text), Reference(text));
-    EXPECT_EQ(Converted(text, "kept "), "kept " + Reference(text)) << "appends to what is there";
+    EXPECT_EQ(Converted(text, "kept "), "kept " + Reference(text)) << "writes after what is there";
+    EXPECT_EQ(Converted(text, "kept ", 200), "kept " + Reference(text)) << "in room already there";
   }
   // Random texts, weighted towards lead and trail bytes so that cut and stray characters come often.
   std::mt19937 random(14);
