@@ -39,7 +39,7 @@ using Clock = std::chrono::steady_clock;
 
 // What is written of each photo: the EXIF block and the start of the picture. The rest of the
 // file, up to a camera's size, is left as a hole: nothing here reads that far.
-constexpr std::size_t kWrittenHead = 256 * 1024;
+constexpr std::size_t kWrittenHead = 128 * 1024;
 
 // Camera photos of a few kinds, as a folder of them holds: both byte orders, thumbnails of several
 // sizes or none, Japanese and Latin descriptions, files of 2 to 6 MB.
