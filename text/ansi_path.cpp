@@ -132,7 +132,7 @@ std::optional<std::string> DroppedPath(HDROP drop, UINT index) {
   return path;
 }
 
-void AppendDroppedPaths(HGLOBAL drop, std::vector<std::string>& paths) {
+std::size_t AppendDroppedPaths(HGLOBAL drop, std::vector<std::string>& paths) {
   static_assert(sizeof(wchar_t) == 2, "UTF-16 units are copied as they lie");
   const LockedGlobal memory(drop);
   const unsigned char* block = memory.Bytes();
@@ -152,6 +152,7 @@ void AppendDroppedPaths(HGLOBAL drop, std::vector<std::string>& paths) {
     const std::string_view path = CutAsDropped(scratch.bytes);
     if (!path.empty()) paths.emplace_back(path);
   }
+  return list.names.size();
 }
 
 }  // namespace ansi_path

@@ -160,8 +160,11 @@ std::vector<std::string> OneByOne(HDROP drop) {
   return paths;
 }
 
-std::vector<std::string> InOnePass(HGLOBAL drop, std::vector<std::string> paths = {}) {
-  ansi_path::AppendDroppedPaths(drop, paths);
+// `names`, when given, receives how many names the block holds.
+std::vector<std::string> InOnePass(HGLOBAL drop, std::vector<std::string> paths = {},
+                                   std::size_t* names = nullptr) {
+  const std::size_t held = ansi_path::AppendDroppedPaths(drop, paths);
+  if (names) *names = held;
   return paths;
 }
 
@@ -198,7 +201,9 @@ TEST(AnsiPath, DroppedPathsInOnePassAsOneByOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const HDROP wide = wintest::WideDropBlock(c.wide);
-    EXPECT_EQ(InOnePass(wide), c.expected);
+    std::size_t names = 0;
+    EXPECT_EQ(InOnePass(wide, {}, &names), c.expected);
+    EXPECT_EQ(names, c.wide.size()) << "names left out are counted";
     EXPECT_EQ(InOnePass(wide), OneByOne(wide));
     GlobalFree(wide);
 
@@ -220,7 +225,10 @@ TEST(AnsiPath, DroppedPathsInOnePassAsOneByOne) {
 TEST(AnsiPath, DroppedPathsAppendedAndBounded) {
   const std::string bytes = wintest::WideDropBytes({L"C:\\a.jpg", L"C:\\b.jpg"});
   const HGLOBAL moveable = wintest::GlobalCopy(bytes);
-  EXPECT_EQ(InOnePass(moveable, {"first"}), (std::vector<std::string>{"first", "C:\\a.jpg", "C:\\b.jpg"}));
+  std::size_t names = 0;
+  EXPECT_EQ(InOnePass(moveable, {"first"}, &names),
+            (std::vector<std::string>{"first", "C:\\a.jpg", "C:\\b.jpg"}));
+  EXPECT_EQ(names, 2u) << "the block's own names only";
   GlobalFree(moveable);
 
   const HGLOBAL fixed = GlobalAlloc(GMEM_FIXED, bytes.size());
@@ -233,12 +241,15 @@ TEST(AnsiPath, DroppedPathsAppendedAndBounded) {
   const HGLOBAL cut = GlobalAlloc(GMEM_FIXED, 20 + 9 + 4);
   ASSERT_EQ(GlobalSize(cut), 20u + 9 + 4);
   std::memcpy(cut, longer.data(), 20 + 9 + 4);
-  EXPECT_EQ(InOnePass(cut), (std::vector<std::string>{"C:\\a.jpg"}));
+  EXPECT_EQ(InOnePass(cut, {}, &names), (std::vector<std::string>{"C:\\a.jpg"}));
+  EXPECT_EQ(names, 1u) << "a cut name is not counted";
   GlobalFree(cut);
 
-  EXPECT_TRUE(InOnePass(nullptr).empty());
+  EXPECT_TRUE(InOnePass(nullptr, {}, &names).empty());
+  EXPECT_EQ(names, 0u);
   const HGLOBAL empty = GlobalAlloc(GMEM_MOVEABLE, 0);
-  EXPECT_TRUE(InOnePass(empty).empty());
+  EXPECT_TRUE(InOnePass(empty, {}, &names).empty());
+  EXPECT_EQ(names, 0u);
   GlobalFree(empty);
 }
 

@@ -47,6 +47,18 @@ inline HGLOBAL GlobalCopy(const std::string& bytes) {
   return memory;
 }
 
+// Blocks holding "C:\\a.jpg" and "C:\\b.jpg", then a name that the block's end cuts off (no
+// terminator inside the memory): a code page one, and a UTF-16 one that ends in an odd byte.
+inline std::vector<std::string> BlocksEndingInACutName() {
+  std::string narrow = DropBytes({"C:\\a.jpg", "C:\\b.jpg"});
+  narrow.back() = 'C';  // the list's end becomes the first byte of a name without a terminator
+  narrow += ":\\cut.jpg";
+  std::string wide = WideDropBytes({L"C:\\a.jpg", L"C:\\b.jpg"});
+  wide.resize(wide.size() - 2);
+  wide += std::string("C\0:\0\\\0c\0", 8) + "u";
+  return {narrow, wide};
+}
+
 // ANSI names, each ended by a NUL, then one more NUL. The handler owns it once sent (DragFinish
 // frees it).
 inline HDROP DropBlock(const std::vector<std::string>& names) {

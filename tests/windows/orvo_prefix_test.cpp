@@ -396,14 +396,8 @@ TEST_F(HandOff, TwentyThousandNames) {
 // A block is read only as far as its memory goes: a name that the block's end cuts off is not handed
 // over, since its true end is unknown; the names before it are.
 TEST_F(HandOff, NameCutByTheBlocksEndIsLeftOut) {
-  std::string narrow = wintest::DropBytes({"C:\\a.jpg", "C:\\b.jpg"});
-  narrow.back() = 'C';  // the list's end becomes the first byte of a name without a terminator
-  narrow += ":\\cut.jpg";
-  std::string wide = wintest::WideDropBytes({L"C:\\a.jpg", L"C:\\b.jpg"});
-  wide.resize(wide.size() - 2);
-  wide += std::string("C\0:\0\\\0c\0", 8) + "u";  // and an odd last byte
   ViewerWindow viewer;
-  for (const std::string& bytes : {narrow, wide}) {
+  for (const std::string& bytes : wintest::BlocksEndingInACutName()) {
     ComPtr<IContextMenu> handler = HandlerForData({SelectionDataObject::OfBlock(bytes).Get()});
     ASSERT_EQ(ChooseCommand(handler.Get()), S_OK);
     HGLOBAL block = TakeDrop(viewer.Get());
