@@ -1,7 +1,8 @@
 // How long kamvista-dump takes over a folder of camera photos, one process for the lot, next to the
 // bare cost of opening each of the same files, reading its first 64 KiB and closing it, measured in
-// the same run. The reader alone (CExifReader::Read on each file, in this process) is timed beside
-// them, so that what the tool adds on top of reading shows.
+// the same run. The reader alone (CExifReader::Read on each file, in this process) and the tool
+// starting with nothing to list (--version) are timed beside them, so that what the tool adds on
+// top of reading shows.
 //
 //     kamvista_bench_dump [--files N] [--runs R]
 //
@@ -113,14 +114,14 @@ double ReaderAlone(const std::vector<std::string>& paths, CExifReader& reader) {
   return Seconds(start);
 }
 
-// One kamvista-dump process over the folder, its listing written to `listing` as a user's
-// `kamvista-dump FOLDER > listing` would.
-double Dump(const fs::path& folder, const fs::path& listing) {
+// One kamvista-dump process with `argument` (the folder, or an option), its output written to
+// `listing` as a user's `kamvista-dump FOLDER > listing` would.
+double Dump(const std::string& argument, const fs::path& listing) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, listing.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const std::string tool = KAMVISTA_DUMP_EXE, where = folder.string();
-  char* argv[] = {const_cast<char*>(tool.c_str()), const_cast<char*>(where.c_str()), nullptr};
+  const std::string tool = KAMVISTA_DUMP_EXE;
+  char* argv[] = {const_cast<char*>(tool.c_str()), const_cast<char*>(argument.c_str()), nullptr};
   const Clock::time_point start = Clock::now();
   pid_t pid = 0;
   const int failed = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv, environ);
@@ -129,7 +130,7 @@ double Dump(const fs::path& folder, const fs::path& listing) {
   const double seconds = Seconds(start);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error("kamvista-dump failed over " + where);
+    throw std::runtime_error("kamvista-dump failed: " + argument);
   }
   return seconds;
 }
@@ -164,20 +165,23 @@ int main(int argc, char** argv) {
     // A round to fill the page cache and the dynamic loader's; it is not counted.
     BareIo(photos.paths());
     ReaderAlone(photos.paths(), *reader);
-    Dump(photos.folder(), listing);
+    const std::string folder = photos.folder().string();
+    Dump(folder, listing);
 
-    std::vector<double> bare, read, dump, dumpToFile, dumpOverBare;
+    std::vector<double> bare, read, start, dump, dumpToFile, dumpOverBare;
     for (int run = 0; run < runs; ++run) {
       bare.push_back(BareIo(photos.paths()));
       read.push_back(ReaderAlone(photos.paths(), *reader));
-      dump.push_back(Dump(photos.folder(), "/dev/null"));
-      dumpToFile.push_back(Dump(photos.folder(), listing));
+      start.push_back(Dump("--version", "/dev/null"));
+      dump.push_back(Dump(folder, "/dev/null"));
+      dumpToFile.push_back(Dump(folder, listing));
       dumpOverBare.push_back(dump.back() / bare.back());
     }
     std::printf("kamvista-dump over %d camera photos (2-6 MB, one process), %d rounds; listing %ju bytes\n",
                 files, runs, static_cast<std::uintmax_t>(fs::file_size(listing)));
     std::printf("  %-40s %9.2f ms\n", "bare I/O: open, read 64 KiB, close", Median(bare) * 1e3);
     std::printf("  %-40s %9.2f ms\n", "CExifReader::Read on each", Median(read) * 1e3);
+    std::printf("  %-40s %9.2f ms\n", "kamvista-dump --version (start, exit)", Median(start) * 1e3);
     std::printf("  %-40s %9.2f ms\n", "kamvista-dump FOLDER > /dev/null", Median(dump) * 1e3);
     std::printf("  %-40s %9.2f ms\n", "kamvista-dump FOLDER > listing file", Median(dumpToFile) * 1e3);
     std::printf("\nRatios of wall time (same run; the tool's per round):\n");
