@@ -4,7 +4,9 @@
 // starting with nothing to list (--version) are timed beside them, so that what the tool adds on
 // top of reading shows.
 //
-//     kamvista_bench_dump [--files N] [--runs R]
+//     kamvista_bench_dump [--files N] [--runs R] [--tool PATH]
+//
+// --tool times another build of the tool (an older one, say) in place of the one built beside this.
 //
 // The tool's own cost is its run with the listing written to /dev/null; the run that writes it to a
 // file adds what the file system takes to store it (megabytes of page cache), shown beside it. All
@@ -116,11 +118,13 @@ double ReaderAlone(const std::vector<std::string>& paths, CExifReader& reader) {
 
 // One kamvista-dump process with `argument` (the folder, or an option), its output written to
 // `listing` as a user's `kamvista-dump FOLDER > listing` would.
+std::string gTool = KAMVISTA_DUMP_EXE;
+
 double Dump(const std::string& argument, const fs::path& listing) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, listing.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const std::string tool = KAMVISTA_DUMP_EXE;
+  const std::string& tool = gTool;
   char* argv[] = {const_cast<char*>(tool.c_str()), const_cast<char*>(argument.c_str()), nullptr};
   const Clock::time_point start = Clock::now();
   pid_t pid = 0;
@@ -141,11 +145,16 @@ double Median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-int Option(int argc, char** argv, const char* name, int otherwise) {
+const char* Option(int argc, char** argv, const char* name) {
   for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], name) == 0) return std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
   }
-  return otherwise;
+  return nullptr;
+}
+
+int Option(int argc, char** argv, const char* name, int otherwise) {
+  const char* value = Option(argc, argv, name);
+  return value ? std::atoi(value) : otherwise;
 }
 
 }  // namespace
@@ -153,8 +162,9 @@ int Option(int argc, char** argv, const char* name, int otherwise) {
 int main(int argc, char** argv) {
   const int files = Option(argc, argv, "--files", 1000);
   const int runs = Option(argc, argv, "--runs", 7);
+  if (const char* tool = Option(argc, argv, "--tool")) gTool = tool;
   if (files <= 0 || runs <= 0) {
-    std::fprintf(stderr, "usage: kamvista_bench_dump [--files N] [--runs R]\n");
+    std::fprintf(stderr, "usage: kamvista_bench_dump [--files N] [--runs R] [--tool PATH]\n");
     return 2;
   }
   try {
@@ -177,8 +187,8 @@ int main(int argc, char** argv) {
       dumpToFile.push_back(Dump(folder, listing));
       dumpOverBare.push_back(dump.back() / bare.back());
     }
-    std::printf("kamvista-dump over %d camera photos (2-6 MB, one process), %d rounds; listing %ju bytes\n",
-                files, runs, static_cast<std::uintmax_t>(fs::file_size(listing)));
+    std::printf("%s over %d camera photos (2-6 MB, one process), %d rounds; listing %ju bytes\n",
+                gTool.c_str(), files, runs, static_cast<std::uintmax_t>(fs::file_size(listing)));
     std::printf("  %-40s %9.2f ms\n", "bare I/O: open, read 64 KiB, close", Median(bare) * 1e3);
     std::printf("  %-40s %9.2f ms\n", "CExifReader::Read on each", Median(read) * 1e3);
     std::printf("  %-40s %9.2f ms\n", "kamvista-dump --version (start, exit)", Median(start) * 1e3);
