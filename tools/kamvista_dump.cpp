@@ -63,7 +63,10 @@ const char* Why(ExifReadFailure failure) {
 // message, so that messages and listings arrive in order on a shared terminal or file.
 class Dumper {
  public:
-  explicit Dumper(bool raw) : raw_(raw), eachFile_(StdoutIsTerminal()) {}
+  explicit Dumper(bool raw) : raw_(raw), eachFile_(StdoutIsTerminal()) {
+    // The blocks are the buffering: through stdio's own buffer each would leave in two or three writes.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+  }
   ~Dumper() { Flush(); }
   Dumper(const Dumper&) = delete;
   Dumper& operator=(const Dumper&) = delete;
