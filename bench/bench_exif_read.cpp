@@ -2,9 +2,7 @@
 // (every entry turned into text) and next to the bare cost of opening the file and reading its head.
 // The ratios printed at the end come from this run's own figures.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <libexif/exif-data.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/bare_io.h"
+#include "bench/camera_photo.h"
 #include "bench/temp_photo.h"
 #include "exif/exif_reader.h"
 #include "fixture/camera_exif.h"
@@ -24,8 +24,6 @@ namespace {
 
 constexpr std::size_t kThumbnailSize = 10 * 1024;
 constexpr std::size_t kPhotoSize = 200 * 1024;
-// The most the reader can need: a whole APP1 segment after the 12 bytes it looks at first.
-constexpr std::size_t kHeadRead = 64 * 1024;
 
 const char kOurs[] = "kamvista_Read";
 const char kOursInMemory[] = "kamvista_ReadBytes_in_memory";
@@ -33,35 +31,10 @@ const char kLibexif[] = "libexif_load_and_text";
 const char kExiv2[] = "exiv2_open_read_and_text";
 const char kBareIo[] = "bare_io_open_read64k_close";
 
-// The scan data of the main image: what follows the EXIF segment in a camera file up to the end.
-// Only its length matters here, but it is laid out as a baseline JPEG (tables, frame, scan) so
-// that a library walking the segments finds the ones it expects.
-fixture::Bytes MainImageAfterExif(std::size_t size) {
-  fixture::Bytes out = {0xFF, 0xDB, 0x00, 0x43, 0x00};  // DQT, one 8-bit table
-  for (int i = 0; i < 64; ++i) out.push_back(static_cast<std::uint8_t>(2 + i / 4));
-  const fixture::Bytes frame = {0xFF, 0xC0, 0x00, 0x11, 0x08, 0x06, 0x00, 0x08, 0x00, 0x03,
-                                0x01, 0x21, 0x00, 0x02, 0x11, 0x00, 0x03, 0x11, 0x00};  // SOF0 2048x1536
-  out.insert(out.end(), frame.begin(), frame.end());
-  const fixture::Bytes scan = {0xFF, 0xDA, 0x00, 0x0C, 0x03, 0x01, 0x00,
-                               0x02, 0x11, 0x03, 0x11, 0x00, 0x3F, 0x00};
-  out.insert(out.end(), scan.begin(), scan.end());
-  std::uint32_t state = 1;
-  while (out.size() + 2 < size) {
-    state = state * 1664525u + 1013904223u;
-    const auto byte = static_cast<std::uint8_t>(state >> 24);
-    out.push_back(byte == 0xFF ? 0xFE : byte);  // no markers inside the entropy-coded data
-  }
-  out.push_back(0xFF);
-  out.push_back(0xD9);
-  return out;
-}
-
 fixture::Bytes CameraPhoto() {
   fixture::CameraShot shot;
   shot.thumbnail = fixture::FakeJpeg(kThumbnailSize);
-  const fixture::Bytes tiff = fixture::CameraExif(shot).Build();
-  const std::size_t exifPart = 2 + 10 + tiff.size();
-  return fixture::JpegWithApp1(tiff, MainImageAfterExif(kPhotoSize - exifPart));
+  return bench::CameraPhoto(shot, kPhotoSize);
 }
 
 void BM_Ours(benchmark::State& state, const std::string& path) {
@@ -76,7 +49,7 @@ void BM_Ours(benchmark::State& state, const std::string& path) {
 
 void BM_OursInMemory(benchmark::State& state, const fixture::Bytes& photo) {
   auto reader = std::make_unique<CExifReader>();
-  const std::size_t size = photo.size() < kHeadRead ? photo.size() : kHeadRead;
+  const std::size_t size = photo.size() < bench::kHeadRead ? photo.size() : bench::kHeadRead;
   for (auto _ : state) {
     if (!reader->ReadBytes(photo.data(), size, "bench.jpg")) state.SkipWithError("ReadBytes failed");
     benchmark::DoNotOptimize(reader->m_lines.data());
@@ -128,20 +101,12 @@ void BM_Exiv2(benchmark::State& state, const std::string& path) {
 }
 
 void BM_BareIo(benchmark::State& state, const std::string& path) {
-  auto buffer = std::make_unique<std::uint8_t[]>(kHeadRead);
+  auto buffer = std::make_unique<std::uint8_t[]>(bench::kHeadRead);
   for (auto _ : state) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    if (!bench::BareRead(path, buffer.get())) {
       state.SkipWithError("cannot open the photo");
       break;
     }
-    std::size_t done = 0;
-    while (done < kHeadRead) {
-      const ssize_t got = ::read(fd, buffer.get() + done, kHeadRead - done);
-      if (got <= 0) break;
-      done += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
     benchmark::DoNotOptimize(buffer.get());
   }
 }

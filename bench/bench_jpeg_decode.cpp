@@ -40,14 +40,6 @@ constexpr int kReductions[] = {1, 2, 4, 8};
 constexpr double kTarget = 1.05;
 constexpr int kTurboFlags = TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE | TJFLAG_BOTTOMUP;
 
-std::uint32_t Hash(std::uint32_t x, std::uint32_t y, std::uint32_t channel) {
-  std::uint32_t h = x * 0x9E3779B1u ^ y * 0x85EBCA77u ^ channel * 0xC2B2AE3Du;
-  h ^= h >> 15;
-  h *= 0x2C1B3C6Du;
-  h ^= h >> 12;
-  return h;
-}
-
 std::uint8_t Clamp(double v) { return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 // A flat or purely periodic picture would compress to almost nothing and make entropy decoding look
@@ -72,7 +64,7 @@ fixture::JpegPicture CameraLikePicture() {
     const double tint[3] = {30 * std::sin(kTau * (0.8 * u + 0.1)), 20 * std::sin(kTau * 1.1 * v),
                             35 * std::cos(kTau * (0.5 * u + 0.6 * v))};
     for (std::uint32_t c = 0; c < 3; ++c) {
-      const double noise = static_cast<double>(Hash(x, y, c) % 25) - 12;
+      const double noise = static_cast<double>(fixture::PixelHash(x, y, c) % 25) - 12;
       rgb[c] = Clamp(grey + tint[c] + noise * (0.4 + busy));
     }
   };

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <utility>
 
 template <class H, void (*Free)(H)>
@@ -75,6 +76,8 @@ class GlobalLocked {
   GlobalLocked(const GlobalLocked&) = delete;
   GlobalLocked& operator=(const GlobalLocked&) = delete;
   void* Get() const { return bytes_; }
+  // The block's size, which may exceed what was asked for when it was made; 0 when the lock failed.
+  std::size_t Size() const { return bytes_ ? GlobalSize(memory_) : 0; }
 
  private:
   HGLOBAL memory_;

@@ -9,6 +9,49 @@
 #include "viewer/viewer_dlg.h"
 #include "viewer/viewer_messages.h"
 
+namespace {
+
+// Goes on with a decode that stopped to let queued messages go first; wParam: the load's serial.
+constexpr UINT kContinueLoad = WM_APP + 1;
+// Goes on with a decode that stopped for input or a repaint, which come only after posted messages.
+constexpr UINT_PTR kContinueTimer = 1;
+// How long a decode runs before it looks whether anything waits: short enough that a press is
+// answered well within a tenth of a second, long enough that looking costs nothing worth counting.
+constexpr double kSliceSeconds = 0.015;
+
+enum class Waiting { kNothing, kMessages, kInputOrPaint };
+
+// What the thread has besides the decode. Mouse moves are left out: the system keeps only the last
+// one, and the pointer moves without the program.
+Waiting WhatWaits() {
+  constexpr UINT kInputOrPaint = QS_KEY | QS_MOUSEBUTTON | QS_PAINT | QS_HOTKEY;
+  const UINT queued = HIWORD(GetQueueStatus(kInputOrPaint | QS_SENDMESSAGE));
+  if (queued & kInputOrPaint) return Waiting::kInputOrPaint;
+  if (queued & QS_SENDMESSAGE) return Waiting::kMessages;
+  // Posted messages only: a message sent from another thread would be handled inside this call.
+  MSG message;
+  return PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD | PM_QS_POSTMESSAGE)
+             ? Waiting::kMessages
+             : Waiting::kNothing;
+}
+
+class Stopwatch {
+ public:
+  Stopwatch() { Restart(); }
+  void Restart() { QueryPerformanceCounter(&m_start); }
+  double Seconds() const {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(now.QuadPart - m_start.QuadPart) / static_cast<double>(frequency.QuadPart);
+  }
+
+ private:
+  LARGE_INTEGER m_start;
+};
+
+}  // namespace
+
 CPicFrame::~CPicFrame() {
   // Only the dialog's own frame may be forgotten there: no other window may clear it.
   if (g_pViewerDlg && g_pViewerDlg->m_frame == this) g_pViewerDlg->m_frame = nullptr;
@@ -31,6 +74,14 @@ LRESULT CPicFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     // The bars and the picture cover the whole client area; an erase first would only flicker.
     case WM_ERASEBKGND: return 1;
     case WM_LOADPICTURE: return OnLoadPicture(wParam, lParam);
+    case kContinueLoad:
+      if (m_load && wParam == m_loadSerial) ContinueLoad(false);
+      return 0;
+    case WM_TIMER:
+      if (wParam != kContinueTimer) break;
+      KillTimer(m_window, kContinueTimer);
+      if (m_load) ContinueLoad(false);
+      return 0;
   }
   return FrameWnd::HandleMessage(message, wParam, lParam);
 }
@@ -52,20 +103,75 @@ void CPicFrame::OnPaint() {
 
 // The list may have changed since the index was posted (a drop handled first), so it is checked
 // here, against the list as it is now.
+//
+// The decode runs on this thread between the user's messages. Requests are handled in the order they
+// were posted, so one with another behind it has been overtaken: the user stepped on before it came
+// up, and only the newer one is decoded. A decode under way gives way to whatever waits (a press, a
+// repaint, what the display cycle posted after the request) and goes on afterwards, unless a newer
+// request has come meanwhile. Until its photo is complete the window keeps showing the last one.
 LRESULT CPicFrame::OnLoadPicture(WPARAM index, LPARAM reduction) {
   const auto at = static_cast<INT_PTR>(index);
   if (!g_pViewerDlg || at < 0 || at >= static_cast<INT_PTR>(g_pViewerDlg->m_files.size())) {
     throw InvalidArgumentException();
   }
-  const std::string& path = g_pViewerDlg->m_files[static_cast<std::size_t>(at)];
   m_loadAsked = true;
+  m_load.reset();
+  KillTimer(m_window, kContinueTimer);
+  if (NewerLoadQueued()) return 0;
+
+  m_loadPath = g_pViewerDlg->m_files[static_cast<std::size_t>(at)];
+  ++m_loadSerial;
+  m_load = std::make_unique<CPictureLoad>();
   // The decoder takes any request as one of its four reductions.
-  const bool decoded = m_picture.DecodeFile(path, static_cast<int>(reduction));
+  if (!m_load->Start(m_loadPath, static_cast<int>(reduction))) {
+    FinishLoad();
+    return 0;
+  }
+  ContinueLoad(true);
+  return 0;
+}
+
+// firstSlice: the request has just been handled, and whatever its sender posted after it goes first.
+void CPicFrame::ContinueLoad(bool firstSlice) {
+  if (!firstSlice && NewerLoadQueued()) {
+    m_load.reset();
+    return;
+  }
+  Waiting waiting = firstSlice ? WhatWaits() : Waiting::kNothing;
+  if (waiting == Waiting::kNothing) {
+    Stopwatch slice;
+    const auto progress = m_load->Continue([&] {
+      if (slice.Seconds() < kSliceSeconds) return false;
+      slice.Restart();
+      waiting = WhatWaits();
+      return waiting != Waiting::kNothing;
+    });
+    if (progress != picture::JpegDecode::Progress::kPaused) {
+      FinishLoad();
+      return;
+    }
+  }
+  // Posted messages are handled before input and repaints, timers only after them.
+  if (waiting == Waiting::kInputOrPaint) {
+    SetTimer(m_window, kContinueTimer, USER_TIMER_MINIMUM, nullptr);
+  } else {
+    PostMessageA(m_window, kContinueLoad, m_loadSerial, 0);
+  }
+}
+
+void CPicFrame::FinishLoad() {
+  const std::unique_ptr<CPictureLoad> load = std::move(m_load);
+  const bool decoded = load->Finish(m_picture);
   // A failed decode shows nothing, and the title says so rather than give the last photo's size.
   const std::string title =
-      decoded ? FrameTitle(path, m_picture.m_width, m_picture.m_height) : FrameTitle(path, 0, 0);
+      decoded ? FrameTitle(m_loadPath, m_picture.m_width, m_picture.m_height) : FrameTitle(m_loadPath, 0, 0);
   SetWindowTextA(m_window, title.c_str());
   // Nothing is invalid, yet the paint handler must run: it draws through the window's own DC.
   PostMessageA(m_window, WM_PAINT, 0, 0);
-  return 0;
+}
+
+bool CPicFrame::NewerLoadQueued() const {
+  MSG message;
+  return PeekMessageA(&message, m_window, WM_LOADPICTURE, WM_LOADPICTURE,
+                      PM_NOREMOVE | PM_NOYIELD | PM_QS_POSTMESSAGE) != FALSE;
 }

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "framework/frame_wnd.h"
@@ -19,15 +20,29 @@ class CPicFrame : public FrameWnd {
   // The photo decoded for this window; empty until the first WM_LOADPICTURE.
   CPicture m_picture;
 
+  // A photo is being decoded: it is shown, and the title changes, once it is complete.
+  bool Loading() const { return m_load != nullptr; }
+
  protected:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   void OnPaint();
   LRESULT OnLoadPicture(WPARAM index, LPARAM reduction);
+  // Decodes on for as long as nothing waits, then shows the photo or arranges to go on once what
+  // waits is done. firstSlice: the request has just been handled.
+  void ContinueLoad(bool firstSlice);
+  void FinishLoad();
+  // Another WM_LOADPICTURE for this window is queued behind the one at hand.
+  bool NewerLoadQueued() const;
 
   // A photo has been asked for: from then on the whole client area is always painted.
   bool m_loadAsked = false;
+  // The decode under way and the path it reads, as listed when its request was handled.
+  std::unique_ptr<CPictureLoad> m_load;
+  std::string m_loadPath;
+  // Numbers the loads, so that a continuation posted for one that is gone is not taken for the next.
+  WPARAM m_loadSerial = 0;
 };
 
 // The frame's window rectangle beside a dialog at `dialog` (screen coordinates): directly left of it,

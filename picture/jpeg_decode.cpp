@@ -7,6 +7,7 @@
 
 #include <jpeglib.h>
 
+#include "picture/file_source.h"
 #include "picture/memory_source.h"
 
 #ifndef JCS_EXTENSIONS
@@ -16,8 +17,8 @@
 namespace picture {
 namespace {
 
-// The library's fatal errors leave through a long jump back to Run: the library is C and is not
-// built to let an exception pass through it.
+// The library's fatal errors leave through a long jump back to Begin or Advance: the library is C and
+// is not built to let an exception pass through it.
 struct ErrorTrap {
   jpeg_error_mgr mgr;  // first member: the library sees only this part
   std::jmp_buf jump;
@@ -33,6 +34,7 @@ struct Input {
   const std::uint8_t* data;
   std::size_t length;
   std::FILE* file;  // null for memory input
+  JOCTET* fileBuffer;
   std::uint64_t maxPixels;
 };
 
@@ -46,85 +48,6 @@ void CmykRowToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool
     bgr[1] = static_cast<std::uint8_t>((light(cmyk[1]) * white + 127) / 255);
     bgr[2] = static_cast<std::uint8_t>((light(cmyk[0]) * white + 127) / 255);
   }
-}
-
-// The long jump lands here, so this function owns nothing with a destructor: all it allocates
-// belongs to the decompression object's pools, which its caller destroys.
-bool Run(jpeg_decompress_struct* cinfo, ErrorTrap* trap, const Input* input, int n, PixelTarget* target) {
-  if (setjmp(trap->jump)) return false;
-
-  jpeg_create_decompress(cinfo);
-  // Progressive and multi-scan pictures hold every coefficient of the frame while they decode. The
-  // frame size is file data: a 1 KB file can declare 30000 x 30000 and make the library fill 2.6 GB
-  // for half a minute. Past this budget the library gives up at once (it has no disk backing);
-  // 256 MiB still holds a progressive photo of about 85 megapixels.
-  cinfo->mem->max_memory_to_use = kMaxFrameMemory;
-  if (input->file) {
-    jpeg_stdio_src(cinfo, input->file);
-  } else {
-    UseMemorySource(cinfo, input->data, input->length);
-  }
-  jpeg_read_header(cinfo, TRUE);
-
-  cinfo->scale_num = 1;
-  cinfo->scale_denom = static_cast<unsigned>(ReductionFor(n));
-  cinfo->dct_method = JDCT_IFAST;
-  cinfo->do_fancy_upsampling = FALSE;
-  bool cmyk = false;
-  switch (cinfo->jpeg_color_space) {
-    case JCS_GRAYSCALE:
-    case JCS_YCbCr:
-    case JCS_RGB: cinfo->out_color_space = JCS_EXT_BGR; break;
-    case JCS_CMYK:
-    case JCS_YCCK:
-      cinfo->out_color_space = JCS_CMYK;
-      cmyk = true;
-      break;
-    default: return false;  // components of unknown meaning: nothing to show them as
-  }
-  // Before the library starts, which for a progressive file means reading the whole scan.
-  jpeg_calc_output_dimensions(cinfo);
-  if (std::uint64_t{cinfo->output_width} * cinfo->output_height > input->maxPixels) return false;
-  jpeg_start_decompress(cinfo);
-
-  const JDIMENSION width = cinfo->output_width;
-  const JDIMENSION height = cinfo->output_height;
-  const std::size_t stride = StrideOf(static_cast<int>(width));
-  std::uint8_t* const pixels = target->Allocate(static_cast<int>(width), static_cast<int>(height), stride);
-  if (pixels == nullptr) return false;
-
-  // The picture's top row is the last one in memory.
-  auto rowAddress = [&](JDIMENSION y) { return pixels + stride * (height - 1 - y); };
-  if (cmyk) {
-    JSAMPARRAY buffer =
-        (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, width * 4, 1);
-    const bool inverted = cinfo->saw_Adobe_marker;
-    while (cinfo->output_scanline < height) {
-      const JDIMENSION y = cinfo->output_scanline;
-      if (jpeg_read_scanlines(cinfo, buffer, 1) != 1) return false;
-      CmykRowToBgr(buffer[0], rowAddress(y), width, inverted);
-    }
-  } else {
-    // Rows go straight into the target, several per call as the library produces them together.
-    constexpr JDIMENSION kRowsPerCall = 16;
-    JSAMPROW rows[kRowsPerCall];
-    while (cinfo->output_scanline < height) {
-      const JDIMENSION first = cinfo->output_scanline;
-      const JDIMENSION count = height - first < kRowsPerCall ? height - first : kRowsPerCall;
-      for (JDIMENSION i = 0; i < count; ++i) rows[i] = rowAddress(first + i);
-      if (jpeg_read_scanlines(cinfo, rows, count) == 0) return false;
-    }
-  }
-  jpeg_finish_decompress(cinfo);
-  return true;
-}
-
-// As Run: the long jump lands here, and the caller destroys the object.
-bool RunHeader(jpeg_decompress_struct* cinfo, ErrorTrap* trap, std::FILE* file) {
-  if (setjmp(trap->jump)) return false;
-  jpeg_create_decompress(cinfo);
-  jpeg_stdio_src(cinfo, file);
-  return jpeg_read_header(cinfo, TRUE) == JPEG_HEADER_OK;
 }
 
 // The decompression object with its error trap, destroyed on every way out. Zeroed, so that
@@ -142,12 +65,185 @@ struct Decompressor {
   jpeg_decompress_struct cinfo{};
 };
 
-bool Decode(const Input& input, int n, PixelTarget& target) {
+struct Closer {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, Closer>;
+
+}  // namespace
+
+struct JpegDecode::State {
+  enum class Phase { kNew, kInput, kOutput, kComplete, kFailed };
+
+  // The file and its block buffer outlive the library object, which reads from them to the end.
+  File file;
+  std::unique_ptr<JOCTET[]> fileBuffer;
   Decompressor d;
-  return Run(&d.cinfo, &d.trap, &input, n, &target);
+  Phase phase = Phase::kNew;
+  std::uint8_t* pixels = nullptr;
+  std::size_t stride = 0;
+  bool cmyk = false;
+  JSAMPARRAY cmykRow = nullptr;
+};
+
+namespace {
+
+using State = JpegDecode::State;
+using Phase = State::Phase;
+
+// The long jumps land in Begin and Advance, so these own nothing with a destructor: all they
+// allocate belongs to the decompression object's pools, which the state's owner destroys.
+bool Begin(State* s, const Input* input, int n, PixelTarget* target) {
+  jpeg_decompress_struct* const cinfo = &s->d.cinfo;
+  if (setjmp(s->d.trap.jump)) return false;
+
+  jpeg_create_decompress(cinfo);
+  // Progressive and multi-scan pictures hold every coefficient of the frame while they decode. The
+  // frame size is file data: a 1 KB file can declare 30000 x 30000 and make the library fill 2.6 GB
+  // for half a minute. Past this budget the library gives up at once (it has no disk backing);
+  // 256 MiB still holds a progressive photo of about 85 megapixels.
+  cinfo->mem->max_memory_to_use = kMaxFrameMemory;
+  if (input->file) {
+    UseFileSource(cinfo, input->file, input->fileBuffer, kFileBlockBytes);
+  } else {
+    UseMemorySource(cinfo, input->data, input->length);
+  }
+  jpeg_read_header(cinfo, TRUE);
+
+  cinfo->scale_num = 1;
+  cinfo->scale_denom = static_cast<unsigned>(ReductionFor(n));
+  cinfo->dct_method = JDCT_IFAST;
+  cinfo->do_fancy_upsampling = FALSE;
+  switch (cinfo->jpeg_color_space) {
+    case JCS_GRAYSCALE:
+    case JCS_YCbCr:
+    case JCS_RGB: cinfo->out_color_space = JCS_EXT_BGR; break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+      cinfo->out_color_space = JCS_CMYK;
+      s->cmyk = true;
+      break;
+    default: return false;  // components of unknown meaning: nothing to show them as
+  }
+  // Before the library starts, which for a progressive file means setting up the whole frame.
+  jpeg_calc_output_dimensions(cinfo);
+  if (std::uint64_t{cinfo->output_width} * cinfo->output_height > input->maxPixels) return false;
+  // The library would read every scan of a progressive file inside jpeg_start_decompress. In its
+  // buffered mode the scans are read here one row of blocks at a time instead, and the one output
+  // pass over the last of them is the same as the library's own.
+  const bool scans = jpeg_has_multiple_scans(cinfo);
+  cinfo->buffered_image = scans ? TRUE : FALSE;
+  jpeg_start_decompress(cinfo);
+
+  const JDIMENSION width = cinfo->output_width;
+  s->stride = StrideOf(static_cast<int>(width));
+  s->pixels = target->Allocate(static_cast<int>(width), static_cast<int>(cinfo->output_height), s->stride);
+  if (s->pixels == nullptr) return false;
+  if (s->cmyk) {
+    s->cmykRow =
+        (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, width * 4, 1);
+  }
+  s->phase = scans ? Phase::kInput : Phase::kOutput;
+  return true;
+}
+
+JpegDecode::Progress Advance(State* s, const std::function<bool()>* pause) {
+  jpeg_decompress_struct* const cinfo = &s->d.cinfo;
+  if (setjmp(s->d.trap.jump)) return JpegDecode::Progress::kFailed;
+
+  const auto paused = [pause] { return *pause && (*pause)(); };
+  if (s->phase == Phase::kInput) {
+    while (!jpeg_input_complete(cinfo)) {
+      // Only a suspending source suspends, and neither of ours does.
+      if (jpeg_consume_input(cinfo) == JPEG_SUSPENDED) return JpegDecode::Progress::kFailed;
+      if (paused()) return JpegDecode::Progress::kPaused;
+    }
+    jpeg_start_output(cinfo, cinfo->input_scan_number);
+    s->phase = Phase::kOutput;
+  }
+
+  const JDIMENSION width = cinfo->output_width;
+  const JDIMENSION height = cinfo->output_height;
+  // The picture's top row is the last one in memory.
+  auto rowAddress = [s, height](JDIMENSION y) { return s->pixels + s->stride * (height - 1 - y); };
+  while (cinfo->output_scanline < height) {
+    if (s->cmyk) {
+      const JDIMENSION y = cinfo->output_scanline;
+      if (jpeg_read_scanlines(cinfo, s->cmykRow, 1) != 1) return JpegDecode::Progress::kFailed;
+      CmykRowToBgr(s->cmykRow[0], rowAddress(y), width, cinfo->saw_Adobe_marker);
+    } else {
+      // Rows go straight into the target, several per call as the library produces them together.
+      constexpr JDIMENSION kRowsPerCall = 16;
+      JSAMPROW rows[kRowsPerCall];
+      const JDIMENSION first = cinfo->output_scanline;
+      const JDIMENSION count = height - first < kRowsPerCall ? height - first : kRowsPerCall;
+      for (JDIMENSION i = 0; i < count; ++i) rows[i] = rowAddress(first + i);
+      if (jpeg_read_scanlines(cinfo, rows, count) == 0) return JpegDecode::Progress::kFailed;
+    }
+    if (cinfo->output_scanline < height && paused()) return JpegDecode::Progress::kPaused;
+  }
+  if (cinfo->buffered_image) jpeg_finish_output(cinfo);
+  jpeg_finish_decompress(cinfo);
+  return JpegDecode::Progress::kComplete;
+}
+
+// As Begin: the long jump lands here, and the caller destroys the object.
+bool RunHeader(jpeg_decompress_struct* cinfo, ErrorTrap* trap, std::FILE* file) {
+  if (setjmp(trap->jump)) return false;
+  jpeg_create_decompress(cinfo);
+  jpeg_stdio_src(cinfo, file);
+  return jpeg_read_header(cinfo, TRUE) == JPEG_HEADER_OK;
 }
 
 }  // namespace
+
+JpegDecode::JpegDecode() : m_state(std::make_unique<State>()) {}
+
+JpegDecode::~JpegDecode() = default;
+
+namespace {
+
+bool StartWith(State* s, const Input& input, int n, PixelTarget& target) {
+  if (Begin(s, &input, n, &target)) return true;
+  s->phase = Phase::kFailed;
+  return false;
+}
+
+}  // namespace
+
+bool JpegDecode::StartMemory(const std::uint8_t* data, std::size_t length, int n, PixelTarget& target,
+                             std::uint64_t maxPixels) {
+  if (m_state->phase != Phase::kNew) return false;
+  return StartWith(m_state.get(), Input{data, length, nullptr, nullptr, maxPixels}, n, target);
+}
+
+bool JpegDecode::StartFile(const char* path, int n, PixelTarget& target) {
+  State& s = *m_state;
+  if (s.phase != Phase::kNew) return false;
+  s.file.reset(std::fopen(path, "rb"));
+  if (s.file) s.fileBuffer.reset(new (std::nothrow) JOCTET[kFileBlockBytes]);
+  if (!s.fileBuffer) {
+    s.phase = Phase::kFailed;
+    return false;
+  }
+  // Whole blocks go from the system straight into the buffer; a stream buffer would copy each again.
+  std::setvbuf(s.file.get(), nullptr, _IONBF, 0);
+  return StartWith(&s, Input{nullptr, 0, s.file.get(), s.fileBuffer.get(), kAnyPixelCount}, n, target);
+}
+
+JpegDecode::Progress JpegDecode::Continue(const std::function<bool()>& pause) {
+  switch (m_state->phase) {
+    case Phase::kComplete: return Progress::kComplete;
+    case Phase::kNew:
+    case Phase::kFailed: return Progress::kFailed;
+    case Phase::kInput:
+    case Phase::kOutput: break;
+  }
+  const Progress progress = Advance(m_state.get(), &pause);
+  if (progress == Progress::kComplete) m_state->phase = Phase::kComplete;
+  if (progress == Progress::kFailed) m_state->phase = Phase::kFailed;
+  return progress;
+}
 
 int ReductionFor(int n) {
   if (n >= 8) return 8;
@@ -163,28 +259,14 @@ PixelSize ReducedSize(int width, int height, int n) {
 
 bool DecodeJpegMemory(const std::uint8_t* data, std::size_t length, int n, PixelTarget& target,
                       std::uint64_t maxPixels) {
-  return Decode({data, length, nullptr, maxPixels}, n, target);
+  JpegDecode decode;
+  return decode.StartMemory(data, length, n, target, maxPixels) &&
+         decode.Continue() == JpegDecode::Progress::kComplete;
 }
 
-namespace {
-
-struct Closer {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, Closer>;
-
-}  // namespace
-
 bool DecodeJpegFile(const char* path, int n, PixelTarget& target) {
-  File file(std::fopen(path, "rb"));
-  if (!file) return false;
-  // The library's stdio source asks for 4 KiB at a time; a larger stream buffer turns a photo's
-  // hundreds of small reads into a few dozen, which on a 3 MB file is most of the gap to decoding
-  // from memory.
-  constexpr std::size_t kStreamBuffer = 64 * 1024;
-  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kStreamBuffer]);
-  if (buffer) std::setvbuf(file.get(), buffer.get(), _IOFBF, kStreamBuffer);
-  return Decode({nullptr, 0, file.get(), kAnyPixelCount}, n, target);
+  JpegDecode decode;
+  return decode.StartFile(path, n, target) && decode.Continue() == JpegDecode::Progress::kComplete;
 }
 
 std::optional<PixelSize> JpegFileFrameSize(const char* path) {

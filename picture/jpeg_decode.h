@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace picture {
@@ -44,6 +46,38 @@ constexpr std::uint64_t kAnyPixelCount = ~std::uint64_t{0};
 // Output beyond any EXIF thumbnail: cameras write 160 x 120, a few up to 640 x 480, while a thumbnail
 // of a dozen kilobytes can declare 20000 x 20000 and cost seconds and gigabytes to fill in.
 constexpr std::uint64_t kMaxThumbnailPixels = 2048 * 2048;
+
+// One decode that can stop between pieces of work (a few rows, or one row of blocks of one scan of a
+// progressive file) and go on later: the enlarged window decodes whole photos on the thread that
+// answers its user. The settings and the output are those of DecodeJpegMemory and DecodeJpegFile,
+// which run one of these without stopping.
+class JpegDecode {
+ public:
+  enum class Progress { kComplete, kPaused, kFailed };
+
+  JpegDecode();
+  // Closes the file and frees the library's memory, at whatever point the decode stands.
+  ~JpegDecode();
+  JpegDecode(const JpegDecode&) = delete;
+  JpegDecode& operator=(const JpegDecode&) = delete;
+
+  // Reads the headers, checks the output size against maxPixels and takes the memory from the
+  // target; no row is decoded yet. False on any failure, and for a second start: the decode is then
+  // over. Memory input is not copied and must stay where it is until the decode is over.
+  bool StartMemory(const std::uint8_t* data, std::size_t length, int n, PixelTarget& target,
+                   std::uint64_t maxPixels = kAnyPixelCount);
+  bool StartFile(const char* path, int n, PixelTarget& target);
+  // Decodes until the picture is complete or the decode fails, asking `pause` after each piece of
+  // work that leaves more to do; when it answers true, returns kPaused and picks up there at the next
+  // call, so every call moves the decode on. After kComplete or kFailed every call returns the same.
+  Progress Continue(const std::function<bool()>& pause = {});
+
+  // Everything the decode keeps between calls; opaque outside the decoder.
+  struct State;
+
+ private:
+  std::unique_ptr<State> m_state;
+};
 
 // Decode with the library's quick settings (fast integer DCT, plain upsampling) at request n. Grey
 // pictures come out as grey BGR; CMYK and YCCK pictures are converted to BGR. False when the data

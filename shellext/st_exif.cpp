@@ -1,8 +1,6 @@
 #include "shellext/st_exif.h"
 
 #include <windows.h>
-// shellapi.h needs windows.h first.
-#include <shellapi.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -105,17 +103,11 @@ STDMETHODIMP CStExif::Initialize(PCIDLIST_ABSOLUTE /*pidlFolder*/, IDataObject* 
   StorageMedium medium;
   if (FAILED(pdtobj->GetData(&format, medium.Out()))) return S_OK;
   medium.MarkFilled();
-  const auto drop = static_cast<HDROP>(medium.Get().hGlobal);
-  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
   try {
     // The viewer reads code page names: one the code page cannot write goes by its short name, or
-    // not at all, and never as "?". An empty name ends the list: Wine counts the end of an empty list
-    // as a name and reads on past it.
-    for (UINT i = 0; i < count; ++i) {
-      auto path = ansi_path::DroppedPath(drop, i);  // a longer name arrives cut to 259 bytes
-      if (path && path->empty()) break;
-      if (path) m_selectedFiles.push_back(std::move(*path));
-    }
+    // not at all, and never as "?"; a longer name arrives cut to 259 bytes. The shell calls this on
+    // every right-click, whatever the selection's size: the block is read in one pass.
+    ansi_path::AppendDroppedPaths(medium.Get().hGlobal, m_selectedFiles);
   } catch (const std::bad_alloc&) {
     // No exception may reach the shell; the names taken so far stay.
   }

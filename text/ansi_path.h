@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ansi_path {
 
@@ -40,5 +41,12 @@ std::optional<std::string> ReachableName(std::wstring_view name, std::wstring_vi
 // into a MAX_PATH buffer to 259 bytes, whole characters only; nullopt for a name that is not
 // reachable. Whether the block holds UTF-16 or ANSI names makes no difference.
 std::optional<std::string> DroppedPath(HDROP drop, UINT index);
+
+// Every name of a drop block (an HDROP, or the global memory of CF_HDROP data) as DroppedPath gives
+// it, in order, appended to paths; a name that is not reachable is left out. Returns how many names
+// the block holds, those left out included. One pass over the block, where asking for the names one
+// by one walks it from its start each time; nothing past the memory's size is read, and a name the
+// block's end cuts off is not taken (nor counted).
+std::size_t AppendDroppedPaths(HGLOBAL drop, std::vector<std::string>& paths);
 
 }  // namespace ansi_path

@@ -33,6 +33,19 @@ const char kUsage[] =
     "before its length says (the lines that arrived are printed); a message on stderr names each, and\n"
     "the other paths are still listed. 2 on bad usage.\n";
 
+#ifndef _WIN32
+// What the reader looks at of a file: 12 bytes (SOI, the APP1 marker and length, "Exif"), then the
+// rest of the APP1 segment and the two bytes after it; at most a 65535-byte segment's. Most camera
+// segments are far shorter than that, so a first read of a few kilobytes often holds them whole and
+// the rest of the 64 KiB is never copied. A head that is no EXIF APP1 segment needs nothing more:
+// the reader refuses it on its first 12 bytes.
+std::size_t ExifHeadWanted(const std::uint8_t* head, std::size_t size) {
+  if (size < 12 || head[0] != 0xFF || head[1] != 0xD8 || head[2] != 0xFF || head[3] != 0xE1) return size;
+  return 12 + (head[4] * 256u + head[5]) - 6;
+}
+const HeadSize kExifHead = {4096, 12 + 65535 - 6, ExifHeadWanted};
+#endif
+
 const char* Why(ExifReadFailure failure) {
   switch (failure) {
     case ExifReadFailure::kCannotOpen: return "cannot open the file";
@@ -45,63 +58,98 @@ const char* Why(ExifReadFailure failure) {
   return "unknown failure";
 }
 
-// One line naming the program and the path, as command-line tools report.
-void Complain(const std::string& path, const std::string& why) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "kamvista-dump: %s: %s\n", path.c_str(), why.c_str());
-}
-
+// The listing goes out in large blocks: a write per line, or per few kilobytes as stdio's own
+// buffer would, costs more than reading the photos. Everything listed so far is written before any
+// message, so that messages and listings arrive in order on a shared terminal or file.
 class Dumper {
  public:
-  explicit Dumper(bool raw) : raw_(raw) {}
+  explicit Dumper(bool raw) : raw_(raw), eachFile_(StdoutIsTerminal()) {
+    // The blocks are the buffering: through stdio's own buffer each would leave in two or three writes.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+  }
+  ~Dumper() { Flush(); }
+  Dumper(const Dumper&) = delete;
+  Dumper& operator=(const Dumper&) = delete;
 
   // Lists one photo; false (and a message) when it is not a readable EXIF JPEG or was cut short.
-  bool DumpPhoto(const std::string& path) {
-    std::string why;
-    if (!Read(path, why)) {
-      Complain(path, why);
-      return false;
-    }
-    if (listed_++ > 0) std::fputc('\n', stdout);
-    for (const ExifLine& line : reader_.m_lines) {
-      const std::string text = raw_ ? line : Cp932ToUtf8(line);
-      std::fwrite(text.data(), 1, text.size(), stdout);
-      std::fputc('\n', stdout);
-    }
-    if (reader_.m_segmentTruncated) {
-      Complain(path, "the file ends inside its EXIF segment; listed what arrived");
-      return false;
-    }
-    return true;
-  }
+  bool DumpPhoto(const std::string& path) { return DumpChecked(path, WhyNotARegularFile(path), false); }
 
   bool DumpFolder(const std::string& folder) {
-    std::vector<std::string> names;
-    if (!ListFolder(folder, names)) {
+    std::vector<FolderEntry> entries;
+    if (!ListFolder(folder, entries)) {
       Complain(folder, LastSystemError());
       return false;
     }
 #ifndef _WIN32
     // Windows lists in name order, as the viewer sees it; readdir's order means nothing.
-    std::sort(names.begin(), names.end());
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
 #endif
     bool ok = true;
-    for (const std::string& name : names) {
-      if (!IsPhotoName(ViewerFormPath(name))) continue;
-      std::string path = folder;
+    std::string path;
+    for (const FolderEntry& entry : entries) {
+      if (entry.kind == EntryKind::kFolder) continue;  // as the viewer's scan: a sub-folder is no photo
+      if (!IsPhotoName(ViewerFormPath(entry.name))) continue;
+      path = folder;
       if (path.empty() || path.back() != PathSeparator()) path += PathSeparator();
-      path += name;
-      if (IsDirectory(path)) continue;  // as the viewer's scan: a sub-folder is no photo
-      ok = DumpPhoto(path) && ok;
+      path += entry.name;
+      ok = (entry.kind == EntryKind::kRegularFile ? DumpChecked(path, "", true) : DumpPhoto(path)) && ok;
     }
     return ok;
   }
 
+  // Writes out what is listed so far.
+  void Flush() {
+    if (used_ > 0) std::fwrite(out_.data(), 1, used_, stdout);
+    used_ = 0;
+    std::fflush(stdout);
+  }
+
  private:
-  bool Read(const std::string& path, std::string& why) {
-    why = WhyNotARegularFile(path);
-    if (!why.empty()) return false;
+  // Big enough that the writes cost little beside the reads, small enough to stay in the cache.
+  static constexpr std::size_t kBlock = 64 * 1024;
+
+  // `why`: why the path is no regular file, found by looking at it; `listedRegular`: its folder's
+  // listing said it is one.
+  bool DumpChecked(const std::string& path, std::string why, bool listedRegular) {
+    if (!why.empty() || !Read(path, listedRegular, why)) {
+      Complain(path, why);
+      return false;
+    }
+    if (listed_++ > 0) Put("\n", 1);
+    for (const ExifLine& line : reader_.m_lines) {
+      if (raw_) {
+        Put(line.data(), line.size());
+      } else {
+        used_ = WriteUtf8FromCp932(line, out_, used_);
+      }
+      Put("\n", 1);
+    }
+    if (reader_.m_segmentTruncated) {
+      Complain(path, "the file ends inside its EXIF segment; listed what arrived");
+      return false;
+    }
+    // On a terminal each photo shows as soon as it is listed; elsewhere in blocks.
+    if (eachFile_ || used_ >= kBlock) Flush();
+    return true;
+  }
+
+  void Put(const char* bytes, std::size_t size) {
+    if (out_.size() < used_ + size) out_.resize(used_ + size);
+    std::memcpy(&out_[used_], bytes, size);
+    used_ += size;
+  }
+
+  // One line naming the program and the path, as command-line tools report.
+  void Complain(const std::string& path, const std::string& why) {
+    Flush();
+    std::fprintf(stderr, "kamvista-dump: %s: %s\n", path.c_str(), why.c_str());
+  }
+
+ private:
+  bool Read(const std::string& path, bool listedRegular, std::string& why) {
 #ifdef _WIN32
+    (void)listedRegular;  // folder entries are always looked at here
     if (reader_.Read(path)) return true;
     // The reader opens the file as the viewer does, without sharing, so a file another program has
     // open fails here. Nothing the reader does after a failed open sets the thread's last error.
@@ -109,16 +157,19 @@ class Dumper {
     return false;
 #else
     // Elsewhere the path is UTF-8 with slashes; the reader gets the bytes and the path as the viewer
-    // would have it, so that the file line names the file as on Windows. The most the reader looks
-    // at: 12 bytes, then a 65535-byte segment's rest and two more bytes.
-    if (!ReadFileHead(path, 12 + 65535 - 6, head_, why)) return false;
-    if (reader_.ReadBytes(head_.data(), head_.size(), ViewerFormPath(path))) return true;
+    // would have it, so that the file line names the file as on Windows.
+    std::size_t length = 0;
+    if (!ReadFileHead(path, listedRegular, kExifHead, head_, length, why)) return false;
+    if (reader_.ReadBytes(head_.data(), length, ViewerFormPath(path))) return true;
     why = Why(reader_.m_failure);
     return false;
 #endif
   }
 
   bool raw_;
+  bool eachFile_;
+  std::string out_;  // the listing not yet written: its first used_ bytes
+  std::size_t used_ = 0;
   int listed_ = 0;
   CExifReader reader_;
   std::vector<std::uint8_t> head_;

@@ -350,19 +350,20 @@ constexpr char kNothingToShow[] = "フォルダにJPGファイルが無いか、
 // Several names are the user's own choice of files: they are taken as they come, without a test.
 // A name the code page cannot write, and that has no short name to stand in for it, cannot be
 // opened: it is left out, and a drop of that one name finds nothing.
+// The names are read in one pass over the block: asking for them one by one walks the block from
+// its start for each, which a drop of thousands of photos would feel.
 void CViewerDlg::OnDropFiles(HDROP drop) {
   m_files.clear();
-  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-  if (count == 1) {
-    if (const auto path = ansi_path::DroppedPath(drop, 0)) {
-      TakeSinglePath(*path);
+  std::vector<std::string> paths;
+  const std::size_t names = ansi_path::AppendDroppedPaths(drop, paths);
+  if (names == 1) {
+    if (!paths.empty()) {
+      TakeSinglePath(paths.front());
     } else {
       ReportNothingToShow();
     }
   } else {
-    for (UINT i = 0; i < count; ++i) {
-      if (auto path = ansi_path::DroppedPath(drop, i)) m_files.push_back(std::move(*path));
-    }
+    m_files = std::move(paths);
     m_current = 0;
     ShowCurrent();
     UpdateNavButtons(static_cast<int>(m_files.size()));

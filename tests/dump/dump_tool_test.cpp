@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,9 +16,12 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "exif/exif_reader.h"
+#include "fixture/camera_exif.h"
 #include "fixture/exif_builder.h"
+#include "tests/dump/iconv_each_time.h"
 
 namespace {
 
@@ -46,10 +51,11 @@ class DumpTool : public ::testing::Test {
 
   // Runs the tool; `wrapper` goes before it on the command line. A tool that hangs is stopped and
   // reported rather than holding the suite.
-  ToolRun Dump(const std::string& arguments, const std::string& wrapper = "") const {
+  // With `merged`, stderr goes where stdout goes and `out` holds both as they arrived.
+  ToolRun Dump(const std::string& arguments, const std::string& wrapper = "", bool merged = false) const {
     const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
     const std::string command = "timeout 20 " + wrapper + " '" + KAMVISTA_DUMP_EXE + "' " + arguments +
-                                " >'" + out.string() + "' 2>'" + err.string() + "'";
+                                " >'" + out.string() + "' 2>" + (merged ? "&1" : "'" + err.string() + "'");
     const int status = std::system(command.c_str());
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     EXPECT_NE(code, 124) << "kamvista-dump did not finish: " << arguments;
@@ -70,6 +76,73 @@ class DumpTool : public ::testing::Test {
 
   fs::path dir_;
 };
+
+// What the dump of a folder must be, built here from the reader's own lines: each photo's listing in
+// name order, an empty line between listings, each message where its file comes. Enough camera
+// photos that the listing spans several of the tool's output blocks, text the code page can't hold
+// whole, files that are no photos, links, and a sub-folder. Held in UTF-8 and raw, on its own and
+// with the messages on the same file.
+TEST_F(DumpTool, FolderListingIsTheReadersLinesInOrder) {
+  const fs::path album = dir_ / "album";
+  fs::create_directories(album / "sub.jpg");  // a folder is no photo, whatever its name
+  struct Entry {
+    std::string name;
+    fixture::Bytes bytes;  // empty: not written by the loop (a link or the folder)
+  };
+  std::vector<Entry> entries;
+  for (int i = 0; i < 120; ++i) {
+    fixture::CameraShot shot;
+    shot.order = i % 2 ? fixture::ByteOrder::kMotorola : fixture::ByteOrder::kIntel;
+    if (i % 3) shot.thumbnail = fixture::FakeJpeg(2000 + 100 * i);
+    const char* descriptions[] = {"DIGITAL CAMERA", "運動会 ｶﾒﾗ", "cut \x88", "stray \x80\xFF bytes \x81\x20",
+                                  "12345678\x93\xFA"
+                                  "9abcdefg"};
+    shot.description = descriptions[i % 5];
+    shot.iso = static_cast<std::uint16_t>(50 + i);
+    char name[32];
+    std::snprintf(name, sizeof name, "p%03d.jpg", i);
+    entries.push_back({name, fixture::JpegWithApp1(fixture::CameraExif(shot))});
+  }
+  entries.push_back({"p040x.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1}});
+  entries.push_back({"p041x.jpg", {0xFF, 0xD8}});
+  for (const Entry& entry : entries) fixture::WriteFile((album / entry.name).string(), entry.bytes);
+  fs::create_symlink(album / "p010.jpg", album / "p010link.jpg");  // a link to a photo is listed
+  fs::create_directory_symlink(album / "sub.jpg", album / "p011link.jpg");
+  entries.push_back({"p010link.jpg", entries[10].bytes});
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+
+  for (const bool raw : {false, true}) {
+    std::string listing, merged;
+    for (const Entry& entry : entries) {
+      const std::string path = (album / entry.name).string();
+      CExifReader reader;
+      if (!reader.ReadBytes(entry.bytes.data(), entry.bytes.size(), "C:\\album\\" + entry.name)) {
+        const std::string why =
+            entry.bytes.size() < 12 ? "shorter than 12 bytes" : "does not begin with an EXIF APP1 segment";
+        merged += "kamvista-dump: " + path + ": " + why + "\n";
+        continue;
+      }
+      std::string text = listing.empty() ? "" : "\n";
+      for (const ExifLine& line : reader.m_lines) {
+        text += (raw ? line : IconvEachTime("UTF-8", "CP932", line, "\xEF\xBF\xBD")) + "\n";
+      }
+      listing += text;
+      merged += text;
+    }
+    ASSERT_GT(listing.size(), 3 * 64 * 1024u) << "the listing spans several output blocks";
+    const std::string arguments = std::string(raw ? "--raw " : "") + "'" + album.string() + "'";
+    SCOPED_TRACE(arguments);
+    const ToolRun apart = Dump(arguments);
+    EXPECT_EQ(apart.status, 1);
+    EXPECT_TRUE(apart.out == listing) << "the listing differs from the reader's lines";
+    EXPECT_EQ(apart.err, "kamvista-dump: " + (album / "p040x.jpg").string() +
+                             ": does not begin with an EXIF APP1 segment\n" + "kamvista-dump: " +
+                             (album / "p041x.jpg").string() + ": shorter than 12 bytes\n");
+    const ToolRun together = Dump(arguments, "", true);
+    EXPECT_EQ(together.status, 1);
+    EXPECT_TRUE(together.out == merged) << "messages out of order with the listing";
+  }
+}
 
 TEST_F(DumpTool, PrintsTheListingInUtf8) {
   fs::create_directories(dir_ / fs::u8path(u8"写真"));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -290,6 +291,90 @@ TEST(JpegDecode, HundredMegapixelPhotoDecodesFromAFile) {
   EXPECT_TRUE(DecodeJpegFile(path.c_str(), 8, target));
   EXPECT_EQ(target.width, 1456);
   EXPECT_EQ(target.height, 1092);
+  std::remove(path.c_str());
+}
+
+// The enlarged window stops a decode whenever its user has something for it to do and goes on later:
+// however often that happens, in a one-scan or a progressive picture, in the rows or (progressive)
+// while the scans are read, the picture comes out as from a decode in one go.
+TEST(JpegDecode, ADecodeStoppedAnywhereGoesOnToTheSamePicture) {
+  const std::string path = ::testing::TempDir() + "kamvista_stepped_test.jpg";
+  JpegPicture cmyk = Quadrants(96, 80);
+  cmyk.colour = JpegColour::kCmyk;
+  cmyk.pixel = [](int x, int y, std::uint8_t* c) {
+    c[0] = static_cast<std::uint8_t>(x * 2), c[1] = static_cast<std::uint8_t>(y * 3), c[2] = 40, c[3] = 9;
+  };
+  JpegPicture progressive = Quadrants(300, 200);
+  progressive.progressive = true;
+  struct Case {
+    const char* name;
+    JpegPicture picture;
+    int n;
+  };
+  const Case cases[] = {{"baseline", Quadrants(300, 200), 1},
+                        {"baseline reduced", Quadrants(300, 200), 4},
+                        {"progressive", progressive, 1},
+                        {"progressive reduced", progressive, 8},
+                        {"CMYK", cmyk, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes jpeg = fixture::EncodeJpeg(c.picture);
+    fixture::WriteFile(path, jpeg);
+    BufferTarget whole;
+    ASSERT_TRUE(DecodeJpegMemory(jpeg.data(), jpeg.size(), c.n, whole));
+    for (bool fromFile : {false, true}) {
+      SCOPED_TRACE(fromFile ? "file" : "memory");
+      for (int every : {1, 3}) {  // stop at every chance, or at every third
+        SCOPED_TRACE(every);
+        BufferTarget target;
+        picture::JpegDecode decode;
+        ASSERT_TRUE(fromFile ? decode.StartFile(path.c_str(), c.n, target)
+                             : decode.StartMemory(jpeg.data(), jpeg.size(), c.n, target));
+        int asked = 0, stops = 0;
+        const auto pause = [&] { return ++asked % every == 0; };
+        picture::JpegDecode::Progress progress;
+        while ((progress = decode.Continue(pause)) == picture::JpegDecode::Progress::kPaused) ++stops;
+        EXPECT_EQ(progress, picture::JpegDecode::Progress::kComplete);
+        // A chance comes after every row for CMYK, every 16 rows otherwise, and (progressive) after
+        // every row of blocks of every scan, of which the first alone has height / 16.
+        const bool cmykRows = c.picture.colour == JpegColour::kCmyk;
+        const int rowPieces = cmykRows ? whole.height : (whole.height + 15) / 16;
+        const int inputPieces = c.picture.progressive ? c.picture.height / 16 : 0;
+        EXPECT_GE(stops, (rowPieces + inputPieces - 1) / every);
+        EXPECT_TRUE(target.pixels == whole.pixels);
+        EXPECT_EQ(decode.Continue(pause), picture::JpegDecode::Progress::kComplete) << "and stays so";
+      }
+    }
+  }
+  std::remove(path.c_str());
+}
+
+// A decode ends in one state and stays there; one that is given up halfway leaves no file open.
+TEST(JpegDecode, AStartThatFailsOrADecodeGivenUpLeavesNothingBehind) {
+  const std::string path = ::testing::TempDir() + "kamvista_given_up_test.jpg";
+  std::remove(path.c_str());
+  BufferTarget target;
+  {
+    picture::JpegDecode decode;
+    EXPECT_FALSE(decode.StartFile(path.c_str(), 1, target)) << "no such file";
+    EXPECT_EQ(decode.Continue(), picture::JpegDecode::Progress::kFailed);
+    EXPECT_FALSE(decode.StartMemory(nullptr, 0, 1, target)) << "one start for each decode";
+  }
+  fixture::WriteFile(path, fixture::EncodeJpeg(Quadrants(64, 256)));
+  const auto openFiles = [] {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+  };
+  const std::size_t before = openFiles();
+  {
+    picture::JpegDecode decode;
+    ASSERT_TRUE(decode.StartFile(path.c_str(), 1, target));
+    EXPECT_EQ(openFiles(), before + 1);
+    EXPECT_EQ(decode.Continue([] { return true; }), picture::JpegDecode::Progress::kPaused);
+  }
+  EXPECT_EQ(openFiles(), before);
+  EXPECT_EQ(target.calls, 1);
   std::remove(path.c_str());
 }
 

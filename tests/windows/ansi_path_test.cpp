@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -144,6 +145,112 @@ TEST(AnsiPath, DroppedPathsFromWideAndAnsiBlocks) {
   EXPECT_EQ(ansi_path::DroppedPath(ansi, 1), Some(longJapanese.substr(0, 258)));
   EXPECT_EQ(ansi_path::DroppedPath(ansi, 2), Some(shortKorean));
   GlobalFree(ansi);
+}
+
+// The names as the extension used to read them, one DragQueryFileW call after another: the one-pass
+// reading must hand over exactly these.
+std::vector<std::string> OneByOne(HDROP drop) {
+  std::vector<std::string> paths;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    auto path = ansi_path::DroppedPath(drop, i);
+    if (path && path->empty()) break;  // Wine counts an empty list's end as a name
+    if (path) paths.push_back(std::move(*path));
+  }
+  return paths;
+}
+
+// `names`, when given, receives how many names the block holds.
+std::vector<std::string> InOnePass(HGLOBAL drop, std::vector<std::string> paths = {},
+                                   std::size_t* names = nullptr) {
+  const std::size_t held = ansi_path::AppendDroppedPaths(drop, paths);
+  if (names) *names = held;
+  return paths;
+}
+
+TEST(AnsiPath, DroppedPathsInOnePassAsOneByOne) {
+  const TempFile korean(kKorean + L".jpg");
+  const TempFile emoji(kEmoji + L" photo.jpg");
+  const std::string shortKorean = *ansi_path::Reachable(korean.Path());
+  const std::string shortEmoji = *ansi_path::Reachable(emoji.Path());
+  std::string longJapanese = "C:\\a";
+  for (int i = 0; i < 150; ++i) longJapanese += "表";
+  const std::string at259 = "C:\\" + std::string(252, 'y') + ".jpg";
+  const std::string at260 = "C:\\" + std::string(253, 'z') + ".jpg";
+  const std::string kana = "C:\\ｶﾒﾗ\\ソ表.jpg";  // half-width katakana; trail bytes that are backslashes
+  const std::wstring gone = TempFolderW() + kEmoji + L" not there.jpg";
+
+  struct Case {
+    const char* label;
+    std::vector<std::wstring> wide;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"no names", {}, {}},
+      {"one", {ansi_path::Widen(kana)}, {kana}},
+      {"three",
+       {ansi_path::Widen(at259), ansi_path::Widen(kana), ansi_path::Widen("C:\\a.jpg")},
+       {at259, kana, "C:\\a.jpg"}},
+      {"cut to 259 bytes of whole characters",
+       {ansi_path::Widen(at260), ansi_path::Widen(longJapanese)},
+       {at260.substr(0, 259), longJapanese.substr(0, 258)}},
+      {"short names, and a name with none left out",
+       {korean.Path(), gone, emoji.Path(), ansi_path::Widen(kana)},
+       {shortKorean, shortEmoji, kana}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const HDROP wide = wintest::WideDropBlock(c.wide);
+    std::size_t names = 0;
+    EXPECT_EQ(InOnePass(wide, {}, &names), c.expected);
+    EXPECT_EQ(names, c.wide.size()) << "names left out are counted";
+    EXPECT_EQ(InOnePass(wide), OneByOne(wide));
+    GlobalFree(wide);
+
+    // The code page form of the same block, where the code page writes every name.
+    std::vector<std::string> narrowNames;
+    for (const std::wstring& name : c.wide) {
+      if (auto bytes = ansi_path::Exact(name)) narrowNames.push_back(*bytes);
+    }
+    if (narrowNames.size() != c.wide.size()) continue;
+    const HDROP narrow = wintest::DropBlock(narrowNames);
+    EXPECT_EQ(InOnePass(narrow), c.expected);
+    EXPECT_EQ(InOnePass(narrow), OneByOne(narrow));
+    GlobalFree(narrow);
+  }
+}
+
+// The names go after those already taken; fixed memory reads as moveable memory does; a block is
+// read only as far as the memory goes.
+TEST(AnsiPath, DroppedPathsAppendedAndBounded) {
+  const std::string bytes = wintest::WideDropBytes({L"C:\\a.jpg", L"C:\\b.jpg"});
+  const HGLOBAL moveable = wintest::GlobalCopy(bytes);
+  std::size_t names = 0;
+  EXPECT_EQ(InOnePass(moveable, {"first"}, &names),
+            (std::vector<std::string>{"first", "C:\\a.jpg", "C:\\b.jpg"}));
+  EXPECT_EQ(names, 2u) << "the block's own names only";
+  GlobalFree(moveable);
+
+  const HGLOBAL fixed = GlobalAlloc(GMEM_FIXED, bytes.size());
+  std::memcpy(fixed, bytes.data(), bytes.size());
+  EXPECT_EQ(InOnePass(fixed), (std::vector<std::string>{"C:\\a.jpg", "C:\\b.jpg"}));
+  GlobalFree(fixed);
+
+  // Memory that ends inside the second name: the rest of that name is nowhere, and it is not taken.
+  const std::string longer = wintest::DropBytes({"C:\\a.jpg", "C:\\b.jpg", "C:\\c.jpg"});
+  const HGLOBAL cut = GlobalAlloc(GMEM_FIXED, 20 + 9 + 4);
+  ASSERT_EQ(GlobalSize(cut), 20u + 9 + 4);
+  std::memcpy(cut, longer.data(), 20 + 9 + 4);
+  EXPECT_EQ(InOnePass(cut, {}, &names), (std::vector<std::string>{"C:\\a.jpg"}));
+  EXPECT_EQ(names, 1u) << "a cut name is not counted";
+  GlobalFree(cut);
+
+  EXPECT_TRUE(InOnePass(nullptr, {}, &names).empty());
+  EXPECT_EQ(names, 0u);
+  const HGLOBAL empty = GlobalAlloc(GMEM_MOVEABLE, 0);
+  EXPECT_TRUE(InOnePass(empty, {}, &names).empty());
+  EXPECT_EQ(names, 0u);
+  GlobalFree(empty);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -474,18 +475,13 @@ TEST_F(IntakeTest, AnEmptyDropBlockEmptiesTheListAndKeepsTheScreen) {
   ASSERT_TRUE(Drop({photo}).empty());
   const HBITMAP preview = m_dialog.m_picture.m_bitmap.Get();
   ASSERT_NE(preview, nullptr);
-  // Two blocks without names: the shell's empty list, and a block with no memory behind it. Wine's
-  // DragQueryFileA counts the empty list's terminating name as one name; Windows counts none.
+  // Two blocks without names: the shell's empty list, and a block with no memory behind it. (Wine's
+  // DragQueryFileA counts the empty list's terminating name as one name; the dialog reads the block
+  // itself, as Windows counts it: none.)
   using Make = HDROP (*)();
   const Make blocks[] = {[] { return DropBlock({}); },
                          [] { return static_cast<HDROP>(GlobalAlloc(GMEM_MOVEABLE, 0)); }};
-  int tried = 0;
   for (Make make : blocks) {
-    const HDROP probe = make();
-    const UINT count = DragQueryFileA(probe, 0xFFFFFFFF, nullptr, 0);
-    GlobalFree(probe);
-    if (count != 0) continue;
-    ++tried;
     m_dialog.m_files = {photo, photo};
     m_dialog.UpdateNavButtons(2);
     const HDROP block = make();
@@ -499,7 +495,46 @@ TEST_F(IntakeTest, AnEmptyDropBlockEmptiesTheListAndKeepsTheScreen) {
     EXPECT_EQ(Counter(), "1/1 枚");
     ExpectButtons(false, false);
   }
-  EXPECT_GE(tried, 1);
+}
+
+// A drop of thousands of photos arrives whole and in order, in either form of block, each name cut on
+// its own; read in one pass, it takes no longer than the block is long.
+TEST_F(IntakeTest, ManyNamesArriveWholeAndInOrder) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 20000; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "C:\\写真\\2024年 夏\\DSC%05d.JPG", i);
+    names.push_back(name);
+  }
+  const std::string cut = "C:\\" + std::string(300, 'p') + ".jpg";
+  names[7] = cut;
+  std::vector<std::string> expected = names;
+  expected[7] = cut.substr(0, 259);
+  using Make = HDROP (*)(const std::vector<std::string>&);
+  for (Make make : {Make{[](const std::vector<std::string>& n) { return DropBlock(n); }},
+                    Make{[](const std::vector<std::string>& n) { return WideDropBlock(n); }}}) {
+    Preload();
+    EXPECT_TRUE(DropHandle(make(names)).empty());
+    EXPECT_TRUE(m_dialog.m_files == expected) << m_dialog.m_files.size() << " names";
+    EXPECT_EQ(Counter(), "1/20000 枚");
+    ExpectButtons(true, true);
+  }
+}
+
+// Only the block's own memory is read: a name that its end cuts off is not taken, as its real end is
+// nowhere, and the names before it are. Alone, such a name makes an empty drop, not a single path.
+TEST_F(IntakeTest, ANameTheBlocksEndCutsOffIsNotTaken) {
+  for (const std::string& bytes : wintest::BlocksEndingInACutName()) {
+    Preload();
+    EXPECT_TRUE(DropHandle(static_cast<HDROP>(wintest::GlobalCopy(bytes))).empty());
+    EXPECT_EQ(m_dialog.m_files, (std::vector<std::string>{"C:\\a.jpg", "C:\\b.jpg"}));
+    EXPECT_EQ(Counter(), "1/2 枚");
+  }
+  Preload();
+  const std::string onlyCut = wintest::DropBytes({"C:\\a.jpg"}).substr(0, 26);
+  EXPECT_TRUE(DropHandle(static_cast<HDROP>(wintest::GlobalCopy(onlyCut))).empty()) << "no box";
+  EXPECT_TRUE(m_dialog.m_files.empty());
+  ExpectButtons(false, false);
 }
 
 TEST_F(IntakeTest, NothingToTakeShowsTheBoxAndKeepsThePreviousPhoto) {

@@ -300,6 +300,46 @@ TEST_F(OrvoModuleTest, InitializeSucceedsWithoutASelection) {
   EXPECT_EQ(init->Initialize(nullptr, selection.Get(), nullptr), S_OK);
 }
 
+// The menu depends on the shell's flags alone: a selection of any size, or a broken one, changes
+// nothing in it.
+TEST_F(OrvoModuleTest, MenuIsTheSameWhateverTheSelection) {
+  std::vector<std::wstring> many;
+  for (int i = 0; i < 20000; ++i) many.push_back(L"C:\\photos\\DSC" + std::to_wstring(i) + L".JPG");
+  std::string cut = wintest::DropBytes({"C:\\a.jpg"});
+  cut.pop_back();
+  cut.pop_back();
+  struct Case {
+    const char* label;
+    ComPtr<IDataObject> data;
+  };
+  const Case cases[] = {
+      {"none", ComPtr<IDataObject>()},
+      {"no CF_HDROP", SelectionDataObject::Make({L"C:\\a.jpg"}, false)},
+      {"one name", SelectionDataObject::Make({L"C:\\a.jpg"})},
+      {"20,000 names", SelectionDataObject::Make(many)},
+      {"a block without its end", SelectionDataObject::OfBlock(cut)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ComPtr<IShellExtInit> init;
+    ASSERT_EQ(Orvo::Dll().Create(IID_IShellExtInit, init), S_OK);
+    EXPECT_EQ(init->Initialize(nullptr, c.data.Get(), nullptr), S_OK);
+    ComPtr<IContextMenu> handler;
+    ASSERT_EQ(init->QueryInterface(IID_IContextMenu, handler.OutVoid()), S_OK);
+    for (const MenuCase& flags :
+         {MenuCase{CMF_NORMAL, "かむびすた起動"}, MenuCase{CMF_EXPLORE, "かむびすた 起動"},
+          MenuCase{CMF_DEFAULTONLY, nullptr}}) {
+      HMENU menu = CreatePopupMenu();
+      EXPECT_EQ(handler->QueryContextMenu(menu, 0, 100, 100, flags.flags), flags.text ? 1 : 0);
+      ASSERT_EQ(GetMenuItemCount(menu), flags.text ? 1 : 0);
+      if (flags.text) {
+        EXPECT_EQ(MenuString(menu, 0), flags.text);
+      }
+      DestroyMenu(menu);
+    }
+  }
+}
+
 std::string Utf16ToAnsi(const wchar_t* text) {
   char bytes[256] = {};
   WideCharToMultiByte(CP_ACP, 0, text, -1, bytes, sizeof bytes, nullptr, nullptr);

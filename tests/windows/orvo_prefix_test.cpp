@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -201,18 +203,61 @@ HGLOBAL TakeDrop(HWND window) {
   return reinterpret_cast<HGLOBAL>(message.wParam);
 }
 
-// A handler initialised with each selection in turn, as the shell would with one.
-ComPtr<IContextMenu> HandlerFor(const std::vector<std::vector<std::wstring>>& selections,
-                                bool offersDrop = true) {
+// A handler initialised with each data object in turn, as the shell would with one.
+ComPtr<IContextMenu> HandlerForData(const std::vector<IDataObject*>& selections) {
   ComPtr<IShellExtInit> init;
   EXPECT_EQ(Orvo::Dll().Create(IID_IShellExtInit, init), S_OK);
-  for (const std::vector<std::wstring>& selection : selections) {
-    ComPtr<IDataObject> data = SelectionDataObject::Make(selection, offersDrop);
-    EXPECT_EQ(init->Initialize(nullptr, data.Get(), nullptr), S_OK);
+  for (IDataObject* data : selections) {
+    EXPECT_EQ(init->Initialize(nullptr, data, nullptr), S_OK);
   }
   ComPtr<IContextMenu> menu;
   EXPECT_EQ(init->QueryInterface(IID_IContextMenu, menu.OutVoid()), S_OK);
   return menu;
+}
+
+// The same with Explorer's UTF-16 selections.
+ComPtr<IContextMenu> HandlerFor(const std::vector<std::vector<std::wstring>>& selections,
+                                bool offersDrop = true) {
+  std::vector<ComPtr<IDataObject>> data;
+  std::vector<IDataObject*> offered;
+  for (const std::vector<std::wstring>& selection : selections) {
+    data.push_back(SelectionDataObject::Make(selection, offersDrop));
+    offered.push_back(data.back().Get());
+  }
+  return HandlerForData(offered);
+}
+
+std::wstring Wide(const std::string& name) {
+  std::wstring wide(name.size(), L'\0');
+  wide.resize(MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide.data(),
+                                  static_cast<int>(wide.size())));
+  return wide;
+}
+
+// Names the code page writes, in its bytes: the narrow form of a block.
+std::vector<std::string> CodePageNames(const std::vector<std::wstring>& names) {
+  std::vector<std::string> bytes;
+  for (const std::wstring& name : names) {
+    std::string converted(name.size() * 2, '\0');
+    converted.resize(WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()),
+                                         converted.data(), static_cast<int>(converted.size()), nullptr,
+                                         nullptr));
+    bytes.push_back(std::move(converted));
+  }
+  return bytes;
+}
+
+// A selection offered in each of the block's two forms, with their labels.
+struct BlockForm {
+  const char* label;
+  ComPtr<IDataObject> data;
+};
+std::vector<BlockForm> BothForms(const std::vector<std::wstring>& names) {
+  std::vector<BlockForm> forms;
+  forms.push_back({"UTF-16 block", SelectionDataObject::Make(names)});
+  forms.push_back(
+      {"code page block", SelectionDataObject::OfBlock(wintest::DropBytes(CodePageNames(names)))});
+  return forms;
 }
 
 HRESULT ChooseCommand(IContextMenu* handler) {
@@ -226,7 +271,8 @@ HRESULT ChooseCommand(IContextMenu* handler) {
 }
 
 // The block exactly as the viewer reads it: header, names with their NULs, one more NUL, zeros to
-// the end of a whole 4096-byte step; and the names again through DragQueryFileA.
+// the end of a whole 4096-byte step; and the names again through DragQueryFileA (a few of a long
+// list, as each call walks the list from its start).
 void ExpectBlock(HGLOBAL block, const std::vector<std::string>& names) {
   std::string expected("\x14\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 20);
   for (const std::string& name : names) expected += name + '\0';
@@ -238,14 +284,22 @@ void ExpectBlock(HGLOBAL block, const std::vector<std::string>& names) {
   EXPECT_NE(static_cast<const void*>(bytes), static_cast<const void*>(block)) << "a moveable block";
   const std::string content(bytes, size);
   GlobalUnlock(block);
-  EXPECT_EQ(content.substr(0, expected.size()), expected);
+  const std::string list = content.substr(0, expected.size());
+  if (list != expected) {
+    const std::size_t at = std::mismatch(list.begin(), list.end(), expected.begin()).first - list.begin();
+    const std::size_t from = at < 40 ? 0 : at - 40;
+    ADD_FAILURE() << "the block differs from byte " << at << " of " << expected.size() << ": \""
+                  << list.substr(from, 80) << "\" where \"" << expected.substr(from, 80) << "\" was expected";
+  }
   EXPECT_EQ(content.find_first_not_of('\0', expected.size()), std::string::npos) << "the rest is zero";
 
   // Wine's DragQueryFileA counts an empty list as one empty name; the bytes above say it all.
   if (names.empty()) return;
   const auto drop = static_cast<HDROP>(block);
   ASSERT_EQ(DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0), names.size());
-  for (UINT i = 0; i < names.size(); ++i) {
+  const UINT count = static_cast<UINT>(names.size());
+  for (UINT i = 0; i < count; ++i) {
+    if (count > 10 && i > 2 && i != count / 2 && i != count - 1) continue;
     char name[MAX_PATH] = {};
     DragQueryFileA(drop, i, name, MAX_PATH);
     EXPECT_EQ(std::string(name), names[i]);
@@ -274,55 +328,109 @@ class HandOff : public ::testing::Test {
   }
 };
 
+// Both forms of the block hand over the same names, in the shell's order, each cut to 259 bytes of
+// whole characters as a path buffer would cut it.
 TEST_F(HandOff, BlockReachesTheViewerWindow) {
   const std::wstring longPath = L"C:\\" + std::wstring(293, L'x') + L".jpg";  // 300 characters
+  const std::wstring fullPath = L"C:\\" + std::wstring(252, L'y') + L".jpg";  // 259, the most kept
+  std::wstring longJapanese = L"C:\\a";
+  for (int i = 0; i < 150; ++i) longJapanese += L'\u8868';  // 表: 304 bytes, the 259th a lead byte
+  std::string cutJapanese = "C:\\a";
+  for (int i = 0; i < 127; ++i) cutJapanese += "表";
   struct Case {
     const char* label;
     std::vector<std::wstring> selected;
-    bool offersDrop;
     std::vector<std::string> names;
   };
   const Case cases[] = {
-      {"one name", {L"C:\\photos\\a.jpg"}, true, {"C:\\photos\\a.jpg"}},
+      {"one name", {L"C:\\photos\\a.jpg"}, {"C:\\photos\\a.jpg"}},
       {"three names in the shell's order",
        {L"C:\\b.jpg", L"C:\\写真\\表.jpg", L"C:\\a.JPG"},
-       true,
        {"C:\\b.jpg", "C:\\写真\\表.jpg", "C:\\a.JPG"}},
+      {"a 259-byte path arrives whole", {fullPath}, {std::string(fullPath.begin(), fullPath.end())}},
       {"a 300-byte path arrives cut to 259",
        {longPath},
-       true,
        {std::string(longPath.begin(), longPath.begin() + 259)}},
+      {"a cut never splits a character", {longJapanese}, {cutJapanese}},
+      {"each name of several is cut on its own",
+       {longPath, L"C:\\c.jpg", longJapanese},
+       {std::string(longPath.begin(), longPath.begin() + 259), "C:\\c.jpg", cutJapanese}},
   };
   ViewerWindow viewer;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    ComPtr<IContextMenu> handler = HandlerFor({c.selected}, c.offersDrop);
+    for (const BlockForm& form : BothForms(c.selected)) {
+      SCOPED_TRACE(std::string(c.label) + ", " + form.label);
+      ComPtr<IContextMenu> handler = HandlerForData({form.data.Get()});
+      ASSERT_EQ(ChooseCommand(handler.Get()), S_OK);
+      HGLOBAL block = TakeDrop(viewer.Get());
+      ASSERT_NE(block, nullptr);
+      ExpectBlock(block, c.names);
+      DragFinish(static_cast<HDROP>(block));
+      EXPECT_EQ(TakeDrop(nullptr), nullptr) << "one block a command";
+    }
+  }
+}
+
+// A selection as big as a camera's card, read in one pass: every name arrives, in order.
+TEST_F(HandOff, TwentyThousandNames) {
+  std::vector<std::wstring> selected;
+  std::vector<std::string> names;
+  char name[MAX_PATH];
+  for (int i = 0; i < 20000; ++i) {
+    std::snprintf(name, sizeof name, "C:\\写真\\2024年 夏\\DSC%05d.JPG", i);
+    names.push_back(name);
+  }
+  for (const std::string& n : names) selected.push_back(Wide(n));
+  ViewerWindow viewer;
+  for (const BlockForm& form : BothForms(selected)) {
+    SCOPED_TRACE(form.label);
+    ComPtr<IContextMenu> handler = HandlerForData({form.data.Get()});
     ASSERT_EQ(ChooseCommand(handler.Get()), S_OK);
     HGLOBAL block = TakeDrop(viewer.Get());
     ASSERT_NE(block, nullptr);
-    ExpectBlock(block, c.names);
+    ExpectBlock(block, names);
     DragFinish(static_cast<HDROP>(block));
-    EXPECT_EQ(TakeDrop(nullptr), nullptr) << "one block a command";
+  }
+}
+
+// A block is read only as far as its memory goes: a name that the block's end cuts off is not handed
+// over, since its true end is unknown; the names before it are.
+TEST_F(HandOff, NameCutByTheBlocksEndIsLeftOut) {
+  ViewerWindow viewer;
+  for (const std::string& bytes : wintest::BlocksEndingInACutName()) {
+    ComPtr<IContextMenu> handler = HandlerForData({SelectionDataObject::OfBlock(bytes).Get()});
+    ASSERT_EQ(ChooseCommand(handler.Get()), S_OK);
+    HGLOBAL block = TakeDrop(viewer.Get());
+    ASSERT_NE(block, nullptr);
+    ExpectBlock(block, {"C:\\a.jpg", "C:\\b.jpg"});
+    DragFinish(static_cast<HDROP>(block));
   }
 }
 
 // With no name to hand over, the command does nothing at all: a block without names would empty the
 // viewer's list, and Wine reads one as a single empty name.
 TEST_F(HandOff, NoNamesNoBlock) {
+  std::string pastItsEnd = wintest::DropBytes({"C:\\a.jpg"});
+  pastItsEnd[0] = static_cast<char>(pastItsEnd.size());  // pFiles: the list would start after the block
   struct Case {
     const char* label;
-    std::vector<std::wstring> selected;
-    bool offersDrop;
+    ComPtr<IDataObject> data;
   };
   const Case cases[] = {
-      {"no CF_HDROP", {L"C:\\a.jpg"}, false},
-      {"an empty selection", {}, true},
-      {"only a name that cannot be handed over", {TempFolderW() + kKorean + L" gone.jpg"}, true},
+      {"no CF_HDROP", SelectionDataObject::Make({L"C:\\a.jpg"}, false)},
+      {"an empty selection", SelectionDataObject::Make({})},
+      {"an empty code page list", SelectionDataObject::OfBlock(wintest::DropBytes({}))},
+      {"only a name that cannot be handed over",
+       SelectionDataObject::Make({TempFolderW() + kKorean + L" gone.jpg"})},
+      {"a list that starts past the block", SelectionDataObject::OfBlock(pastItsEnd)},
+      {"only a name the block's end cuts off",
+       SelectionDataObject::OfBlock(wintest::DropBytes({"C:\\a.jpg"}).substr(0, 26))},
+      {"a block shorter than its header", SelectionDataObject::OfBlock(std::string("\x14\0\0\0", 4))},
   };
   ViewerWindow viewer;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    ComPtr<IContextMenu> handler = HandlerFor({c.selected}, c.offersDrop);
+    ComPtr<IContextMenu> handler = HandlerForData({c.data.Get()});
     EXPECT_EQ(ChooseCommand(handler.Get()), S_OK);
     EXPECT_EQ(TakeDrop(nullptr), nullptr);
   }

@@ -7,13 +7,14 @@
 #include <objidl.h>
 #include <shlobj.h>
 
-#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "owners/com_ptr.h"
 #include "shellext/orvo_ids.h"
+#include "tests/windows/drop_block.h"
 
 namespace orvotest {
 
@@ -80,12 +81,25 @@ class Orvo {
 };
 
 // A data object holding a selection of files, as Explorer hands one to IShellExtInit: CF_HDROP in
-// a global block with UTF-16 names. Without names given as offered it has no CF_HDROP at all.
+// a global block, each GetData a new copy of it unless it shares one. Without names given as offered
+// it has no CF_HDROP at all.
 class SelectionDataObject final : public IDataObject {
  public:
+  // UTF-16 names, as Explorer offers them.
   static ComPtr<IDataObject> Make(const std::vector<std::wstring>& names, bool offersDrop = true) {
+    return OfBlock(wintest::WideDropBytes(names), offersDrop);
+  }
+  // Any block, byte for byte: code page names, or a malformed one. Its memory is exactly this size.
+  static ComPtr<IDataObject> OfBlock(std::string block, bool offersDrop = true) {
     ComPtr<IDataObject> object;
-    *object.Out() = new SelectionDataObject(names, offersDrop);
+    *object.Out() = new SelectionDataObject(std::move(block), offersDrop, false);
+    return object;
+  }
+  // One block handed out by every GetData and released through the object (pUnkForRelease), as a
+  // data object keeping its own data does: the receiver's reading alone, for timing it.
+  static ComPtr<IDataObject> SharingBlock(std::string block) {
+    ComPtr<IDataObject> object;
+    *object.Out() = new SelectionDataObject(std::move(block), true, true);
     return object;
   }
 
@@ -108,21 +122,15 @@ class SelectionDataObject final : public IDataObject {
   STDMETHODIMP GetData(FORMATETC* format, STGMEDIUM* medium) override {
     if (!offersDrop_ || format->cfFormat != CF_HDROP || !(format->tymed & TYMED_HGLOBAL))
       return DV_E_FORMATETC;
-    std::size_t size = sizeof(DROPFILES) + sizeof(wchar_t);
-    for (const std::wstring& name : names_) size += (name.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GHND, size);
-    auto* block = static_cast<DROPFILES*>(GlobalLock(memory));
-    block->pFiles = sizeof(DROPFILES);
-    block->fWide = TRUE;
-    auto* at = reinterpret_cast<wchar_t*>(block + 1);
-    for (const std::wstring& name : names_) {
-      std::memcpy(at, name.c_str(), name.size() * sizeof(wchar_t));
-      at += name.size() + 1;
-    }
-    GlobalUnlock(memory);
+    HGLOBAL memory = shared_ ? shared_ : wintest::GlobalCopy(block_);
+    if (!memory) return E_OUTOFMEMORY;
     medium->tymed = TYMED_HGLOBAL;
     medium->hGlobal = memory;
     medium->pUnkForRelease = nullptr;
+    if (shared_) {
+      medium->pUnkForRelease = this;
+      AddRef();
+    }
     return S_OK;
   }
   STDMETHODIMP GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
@@ -135,13 +143,18 @@ class SelectionDataObject final : public IDataObject {
   STDMETHODIMP EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
 
  private:
-  SelectionDataObject(const std::vector<std::wstring>& names, bool offersDrop)
-      : names_(names), offersDrop_(offersDrop) {}
-  ~SelectionDataObject() = default;
+  SelectionDataObject(std::string block, bool offersDrop, bool shares)
+      : block_(std::move(block)),
+        offersDrop_(offersDrop),
+        shared_(shares ? wintest::GlobalCopy(block_) : nullptr) {}
+  ~SelectionDataObject() {
+    if (shared_) GlobalFree(shared_);
+  }
 
   ULONG refs_ = 1;
-  std::vector<std::wstring> names_;
+  std::string block_;
   bool offersDrop_;
+  HGLOBAL shared_;
 };
 
 }  // namespace orvotest

@@ -156,6 +156,22 @@ class FrameTest : public wintest::ViewerDialogTest {
     return message.lParam;
   }
 
+  // Handles the queue until `window` gets `message` and gives that message back unhandled; false
+  // when none came within a few seconds.
+  static bool HandleAllBut(HWND window, UINT wanted, MSG& message) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 5000) {
+      if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        continue;
+      }
+      if (message.hwnd == window && message.message == wanted) return true;
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    return false;
+  }
+
   struct Spot {
     int x, y;
     COLORREF colour;
@@ -283,8 +299,10 @@ TEST_F(FrameTest, LoadingPostsARepaintThatDrawsBarsAndPicture) {
   MSG message;
   ASSERT_TRUE(PeekMessageA(&message, frame, WM_LOADPICTURE, WM_LOADPICTURE, PM_REMOVE));
   DispatchMessageA(&message);
+  // The decode goes on between the other messages; the photo is drawn only by the repaint it posts
+  // at its end.
+  ASSERT_TRUE(HandleAllBut(frame, WM_PAINT, message)) << "a repaint was posted";
   ExpectSpots(frame, {{320, 200, kGreen}});  // nothing drawn before the repaint is handled
-  ASSERT_TRUE(PeekMessageA(&message, frame, WM_PAINT, WM_PAINT, PM_REMOVE)) << "a repaint was posted";
   EXPECT_EQ(message.wParam, 0u);
   EXPECT_EQ(message.lParam, 0);
   DispatchMessageA(&message);
@@ -335,6 +353,84 @@ TEST_F(FrameTest, ResizingRedrawsTheSameBitmapWithoutReadingTheFile) {
   EXPECT_GT(client.right, 400);
   ExpectSpots(frame, {{client.right / 4, client.bottom / 4, kRed},
                       {client.right * 3 / 4, client.bottom * 3 / 4, kWhite}});
+}
+
+// Every title the frame is given, as the window receives it: one for each photo the frame decoded.
+class TitleLog {
+ public:
+  explicit TitleLog(HWND frame) : m_frame(frame) {
+    s_active = this;
+    m_hook = SetWindowsHookExA(WH_CALLWNDPROC, Record, nullptr, GetCurrentThreadId());
+  }
+  ~TitleLog() {
+    UnhookWindowsHookEx(m_hook);
+    s_active = nullptr;
+  }
+  std::vector<std::string> m_titles;
+
+ private:
+  static LRESULT CALLBACK Record(int code, WPARAM wParam, LPARAM lParam) {
+    const auto& call = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && s_active && call.hwnd == s_active->m_frame && call.message == WM_SETTEXT) {
+      s_active->m_titles.emplace_back(reinterpret_cast<const char*>(call.lParam));
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static inline TitleLog* s_active = nullptr;
+  HWND m_frame;
+  HHOOK m_hook;
+};
+
+// Quick presses: each step posts a request, and only the photo the user stopped at is decoded.
+// Requests with a newer one behind them are dropped unread (the photos passed over here do not even
+// exist, which a decode would have shown as a title of size 0X0), and a decode under way gives way
+// to a press waiting behind it and is dropped once the press has asked for the next photo.
+TEST_F(FrameTest, OnlyThePhotoSteppedToLastIsDecoded) {
+  const Photo first = Write("kamvista frame quick 0.jpg", 384, 288, 384);
+  const Photo last = Write("kamvista frame quick 9.jpg", 288, 384, 288);
+  std::vector<std::string> paths = {first.path};
+  for (int i = 1; i < 9; ++i)
+    paths.push_back(TempFolder() + "kamvista frame passed " + std::to_string(i) + ".jpg");
+  paths.push_back(last.path);
+  for (std::size_t i = 1; i + 1 < paths.size(); ++i) DeleteFileA(paths[i].c_str());
+  List(paths);
+  const HWND frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(WindowText(frame), first.path + " (384X288)");
+
+  {
+    SCOPED_TRACE("nine steps queued");
+    TitleLog log(frame);
+    for (int i = 0; i < 9; ++i) m_dialog.OnNextPhoto();
+    Pump();
+    EXPECT_EQ(log.m_titles, std::vector<std::string>{last.path + " (288X384)"});
+    EXPECT_EQ(m_dialog.m_frame->m_picture.m_width, 288);
+  }
+  // The decode gives way to a repaint by a timer, after every posted message, and to posted messages
+  // alone by a message of its own, which can come up before the press's request.
+  for (bool repaintPending : {true, false}) {
+    SCOPED_TRACE(repaintPending ? "a press and a repaint behind a decode under way"
+                                : "a press behind a decode under way");
+    const HBITMAP shown = m_dialog.m_frame->m_picture.m_bitmap.Get();
+    TitleLog log(frame);
+    m_dialog.m_current = 0;
+    m_dialog.ShowCurrent();  // the first photo is asked for...
+    PostMessageA(m_dialog.m_window, WM_COMMAND, MAKEWPARAM(IDC_PREV, BN_CLICKED), 0);  // ...then passed
+    if (!repaintPending) {
+      for (HWND window : {m_dialog.m_window, frame})
+        RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+      ASSERT_EQ(HIWORD(GetQueueStatus(QS_PAINT)), 0u);
+    }
+    MSG message;
+    ASSERT_TRUE(PeekMessageA(&message, frame, WM_LOADPICTURE, WM_LOADPICTURE, PM_REMOVE));
+    DispatchMessageA(&message);
+    EXPECT_TRUE(m_dialog.m_frame->Loading()) << "the press goes first";
+    EXPECT_TRUE(log.m_titles.empty());
+    EXPECT_EQ(m_dialog.m_frame->m_picture.m_bitmap.Get(), shown) << "the last photo stays meanwhile";
+    Pump();
+    EXPECT_EQ(m_dialog.m_current, 9);
+    EXPECT_EQ(log.m_titles, std::vector<std::string>{last.path + " (288X384)"});
+  }
 }
 
 TEST_F(FrameTest, TheBackgroundIsNeverErased) {

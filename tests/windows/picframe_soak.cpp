@@ -21,6 +21,7 @@
 #include "res/resource.h"
 #include "fixture/camera_exif.h"
 #include "tests/windows/drop_block.h"
+#include "tests/windows/pump.h"
 #include "tests/windows/win_test_support.h"
 #include "viewer/viewer_app.h"
 #include "viewer/viewer_dlg.h"
@@ -36,13 +37,8 @@ struct Size {
 const Size kPhotos[] = {{320, 240}, {480, 360}, {240, 320},   {640, 480}, {400, 300},
                         {360, 480}, {560, 420}, {2048, 1536}, {300, 200}, {200, 300}};
 
-void Pump() {
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-}
+// Every step's photo is decoded to the end: the session is about what each decode leaves behind.
+void Pump() { wintest::PumpUntilShown(); }
 
 // Logs a mark with this thread's id (the helper processes Wine starts write their own GDI counts to
 // the same log), says so by a file NAME.ready (cheaper to watch for than the mark in a growing

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/app.h"
+#include "tests/windows/pump.h"
 #include "viewer/app_settings.h"
 #include "viewer/viewer_app.h"
 #include "viewer/viewer_dlg.h"
@@ -44,14 +45,9 @@ class ViewerDialogTest : public ::testing::Test {
     ASSERT_TRUE(m_dialog.Create());
     Pump();
   }
-  // Handles whatever is queued, so that what a step posts can be told apart afterwards.
-  static void Pump() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
-  }
+  // Handles whatever is queued, so that what a step posts can be told apart afterwards, and waits
+  // for a photo the enlarged window is still decoding (it goes on from a timer after a repaint).
+  static void Pump() { wintest::PumpUntilShown(); }
   HWND Item(int id) const { return GetDlgItem(m_dialog.m_window, id); }
   // HKCU\Software\<registry key>\<program name>: where the setting goes.
   std::string SettingsKey() const {

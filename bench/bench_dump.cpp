@@ -1,0 +1,208 @@
+// How long kamvista-dump takes over a folder of camera photos, one process for the lot, next to the
+// bare cost of opening each of the same files, reading its first 64 KiB and closing it, measured in
+// the same run. The reader alone (CExifReader::Read on each file, in this process) and the tool
+// starting with nothing to list (--version) are timed beside them, so that what the tool adds on
+// top of reading shows.
+//
+//     kamvista_bench_dump [--files N] [--runs R] [--tool PATH]
+//
+// --tool times another build of the tool (an older one, say) in place of the one built beside this.
+//
+// The tool's own cost is its run with the listing written to /dev/null; the run that writes it to a
+// file adds what the file system takes to store it (megabytes of page cache), shown beside it. All
+// are timed in turn, R rounds (default 7), after one round that fills the page cache; the medians
+// and their ratios are printed. The photos are written to a temporary folder and removed.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bare_io.h"
+#include "bench/camera_photo.h"
+#include "exif/exif_reader.h"
+#include "fixture/camera_exif.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// What is written of each photo: the EXIF block and the start of the picture. The rest of the
+// file, up to a camera's size, is left as a hole: nothing here reads that far.
+constexpr std::size_t kWrittenHead = 128 * 1024;
+
+// Camera photos of a few kinds, as a folder of them holds: both byte orders, thumbnails of several
+// sizes or none, Japanese and Latin descriptions, files of 2 to 6 MB.
+fixture::CameraShot Shot(int i, std::size_t& fileSize) {
+  fixture::CameraShot shot;
+  shot.order = i % 2 ? fixture::ByteOrder::kMotorola : fixture::ByteOrder::kIntel;
+  const std::size_t thumbnails[] = {0, 6 * 1024, 12 * 1024, 24 * 1024, 40 * 1024};
+  if (thumbnails[i % 5] > 0) shot.thumbnail = fixture::FakeJpeg(thumbnails[i % 5]);
+  shot.description = i % 3 == 0 ? "運動会 二〇〇四年" : "DIGITAL CAMERA";
+  shot.exposureDenominator = 30 + static_cast<std::uint32_t>(i % 7) * 50;
+  shot.fNumberTenths = 28 + static_cast<std::uint32_t>(i % 4) * 7;
+  shot.iso = static_cast<std::uint16_t>(100 << (i % 4));
+  shot.flash = i % 6 == 0 ? 0x19 : 0x10;
+  fileSize = (2 + static_cast<std::size_t>(i % 5)) * 1024 * 1024;
+  return shot;
+}
+
+class PhotoFolder {
+ public:
+  explicit PhotoFolder(int files) {
+    std::string pattern = (fs::temp_directory_path() / "kamvista-bench-dump-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    folder_ = pattern;
+    for (int i = 0; i < files; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "DSC%05d.JPG", i + 1);
+      std::size_t size = 0;
+      const fixture::CameraShot shot = Shot(i, size);
+      const fixture::Bytes head = bench::CameraPhoto(shot, kWrittenHead);
+      const std::string path = (folder_ / name).string();
+      fixture::WriteFile(path, head);
+      if (::truncate(path.c_str(), static_cast<off_t>(std::max(size, head.size()))) != 0) {
+        throw std::runtime_error("cannot size " + path);
+      }
+      paths_.push_back(path);
+    }
+  }
+  ~PhotoFolder() {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  PhotoFolder(const PhotoFolder&) = delete;
+  PhotoFolder& operator=(const PhotoFolder&) = delete;
+
+  const fs::path& folder() const { return folder_; }
+  const std::vector<std::string>& paths() const { return paths_; }
+
+ private:
+  fs::path folder_;
+  std::vector<std::string> paths_;
+};
+
+double Seconds(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double BareIo(const std::vector<std::string>& paths) {
+  auto buffer = std::make_unique<std::uint8_t[]>(bench::kHeadRead);
+  const Clock::time_point start = Clock::now();
+  for (const std::string& path : paths) {
+    if (!bench::BareRead(path, buffer.get())) throw std::runtime_error("cannot open " + path);
+  }
+  return Seconds(start);
+}
+
+double ReaderAlone(const std::vector<std::string>& paths, CExifReader& reader) {
+  const Clock::time_point start = Clock::now();
+  for (const std::string& path : paths) {
+    if (!reader.Read(path)) throw std::runtime_error("the reader failed on " + path);
+  }
+  return Seconds(start);
+}
+
+// One kamvista-dump process with `argument` (the folder, or an option), its output written to
+// `listing` as a user's `kamvista-dump FOLDER > listing` would.
+std::string gTool = KAMVISTA_DUMP_EXE;
+
+double Dump(const std::string& argument, const fs::path& listing) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, listing.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const std::string& tool = gTool;
+  char* argv[] = {const_cast<char*>(tool.c_str()), const_cast<char*>(argument.c_str()), nullptr};
+  const Clock::time_point start = Clock::now();
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv, environ);
+  int status = 0;
+  if (failed == 0) ::waitpid(pid, &status, 0);
+  const double seconds = Seconds(start);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error("kamvista-dump failed: " + argument);
+  }
+  return seconds;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+const char* Option(int argc, char** argv, const char* name) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
+  }
+  return nullptr;
+}
+
+int Option(int argc, char** argv, const char* name, int otherwise) {
+  const char* value = Option(argc, argv, name);
+  return value ? std::atoi(value) : otherwise;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int files = Option(argc, argv, "--files", 1000);
+  const int runs = Option(argc, argv, "--runs", 7);
+  if (const char* tool = Option(argc, argv, "--tool")) gTool = tool;
+  if (files <= 0 || runs <= 0) {
+    std::fprintf(stderr, "usage: kamvista_bench_dump [--files N] [--runs R] [--tool PATH]\n");
+    return 2;
+  }
+  try {
+    const PhotoFolder photos(files);
+    const fs::path listing = photos.folder() / "listing.txt";  // not a photo name: the dump skips it
+    auto reader = std::make_unique<CExifReader>();
+
+    // A round to fill the page cache and the dynamic loader's; it is not counted.
+    BareIo(photos.paths());
+    ReaderAlone(photos.paths(), *reader);
+    const std::string folder = photos.folder().string();
+    Dump(folder, listing);
+
+    std::vector<double> bare, read, start, dump, dumpToFile, dumpOverBare;
+    for (int run = 0; run < runs; ++run) {
+      bare.push_back(BareIo(photos.paths()));
+      read.push_back(ReaderAlone(photos.paths(), *reader));
+      start.push_back(Dump("--version", "/dev/null"));
+      dump.push_back(Dump(folder, "/dev/null"));
+      dumpToFile.push_back(Dump(folder, listing));
+      dumpOverBare.push_back(dump.back() / bare.back());
+    }
+    std::printf("%s over %d camera photos (2-6 MB, one process), %d rounds; listing %ju bytes\n",
+                gTool.c_str(), files, runs, static_cast<std::uintmax_t>(fs::file_size(listing)));
+    std::printf("  %-40s %9.2f ms\n", "bare I/O: open, read 64 KiB, close", Median(bare) * 1e3);
+    std::printf("  %-40s %9.2f ms\n", "CExifReader::Read on each", Median(read) * 1e3);
+    std::printf("  %-40s %9.2f ms\n", "kamvista-dump --version (start, exit)", Median(start) * 1e3);
+    std::printf("  %-40s %9.2f ms\n", "kamvista-dump FOLDER > /dev/null", Median(dump) * 1e3);
+    std::printf("  %-40s %9.2f ms\n", "kamvista-dump FOLDER > listing file", Median(dumpToFile) * 1e3);
+    std::printf("\nRatios of wall time (same run; the tool's per round):\n");
+    std::printf("  %-36s %6.3f\n", "reader alone / bare I/O", Median(read) / Median(bare));
+    const double ratio = Median(dumpOverBare);
+    std::printf("  %-36s %6.3f   target < 2.0: %s\n", "kamvista-dump / bare I/O", ratio,
+                ratio < 2.0 ? "met" : "MISSED");
+    std::printf("  %-36s %6.3f\n", "kamvista-dump into a file / bare I/O", Median(dumpToFile) / Median(bare));
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "kamvista_bench_dump: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
