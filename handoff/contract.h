@@ -25,4 +25,11 @@ constexpr std::size_t kPathSlots = 66;
 constexpr std::size_t kPathBufferBytes = kPathSlots * 4;
 constexpr std::size_t kMaxPathBytes = kPathBufferBytes - 1;
 
+// The block of a WM_DROPFILES (CF_HDROP) starts with the shell's DROPFILES header: five little-endian
+// 32-bit fields (pFiles, pt.x, pt.y, fNC, fWide), 20 bytes on 32- and 64-bit Windows alike. The name
+// list starts pFiles bytes into the block.
+constexpr std::size_t kDropHeaderSize = 20;
+constexpr std::size_t kDropFilesOffset = 0;
+constexpr std::size_t kDropWideOffset = 16;
+
 }  // namespace handoff

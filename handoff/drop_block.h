@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-constexpr std::size_t kDropHeaderSize = 20;
+#include "handoff/contract.h"
+
+using handoff::kDropHeaderSize;
 // The block grows in steps of this size; the bytes after the list stay zero.
 constexpr std::size_t kDropBlockStep = 4096;
 

@@ -1,6 +1,5 @@
 #include "picture/jpeg_decode.h"
 
-#include <csetjmp>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -8,6 +7,7 @@
 #include <jpeglib.h>
 
 #include "picture/file_source.h"
+#include "picture/jpeg_error.h"
 #include "picture/memory_source.h"
 
 #ifndef JCS_EXTENSIONS
@@ -16,17 +16,6 @@
 
 namespace picture {
 namespace {
-
-// The library's fatal errors leave through a long jump back to Begin or Advance: the library is C and
-// is not built to let an exception pass through it.
-struct ErrorTrap {
-  jpeg_error_mgr mgr;  // first member: the library sees only this part
-  std::jmp_buf jump;
-};
-
-[[noreturn]] void JpegErrorExit(j_common_ptr cinfo) {
-  std::longjmp(reinterpret_cast<ErrorTrap*>(cinfo->err)->jump, 1);
-}
 
 constexpr long kMaxFrameMemory = 256L * 1024 * 1024;
 
@@ -53,16 +42,13 @@ void CmykRowToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool
 // The decompression object with its error trap, destroyed on every way out. Zeroed, so that
 // destroying it is safe at whatever point the creation stopped.
 struct Decompressor {
-  Decompressor() {
-    cinfo.err = jpeg_std_error(&trap.mgr);
-    trap.mgr.error_exit = JpegErrorExit;
-  }
+  Decompressor() = default;
   ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
   Decompressor(const Decompressor&) = delete;
   Decompressor& operator=(const Decompressor&) = delete;
 
-  ErrorTrap trap;
   jpeg_decompress_struct cinfo{};
+  JpegErrorTrap trap{cinfo};
 };
 
 struct Closer {
@@ -91,11 +77,11 @@ namespace {
 using State = JpegDecode::State;
 using Phase = State::Phase;
 
-// The long jumps land in Begin and Advance, so these own nothing with a destructor: all they
-// allocate belongs to the decompression object's pools, which the state's owner destroys.
-bool Begin(State* s, const Input* input, int n, PixelTarget* target) {
+// These run inside the error trap, whose jump back skips their frames: they own nothing with a
+// destructor, and all they allocate belongs to the decompression object's pools, which the state's
+// owner destroys.
+bool BeginTrapped(State* s, const Input* input, int n, PixelTarget* target) {
   jpeg_decompress_struct* const cinfo = &s->d.cinfo;
-  if (setjmp(s->d.trap.jump)) return false;
 
   jpeg_create_decompress(cinfo);
   // Progressive and multi-scan pictures hold every coefficient of the frame while they decode. The
@@ -147,9 +133,8 @@ bool Begin(State* s, const Input* input, int n, PixelTarget* target) {
   return true;
 }
 
-JpegDecode::Progress Advance(State* s, const std::function<bool()>* pause) {
+JpegDecode::Progress AdvanceTrapped(State* s, const std::function<bool()>* pause) {
   jpeg_decompress_struct* const cinfo = &s->d.cinfo;
-  if (setjmp(s->d.trap.jump)) return JpegDecode::Progress::kFailed;
 
   const auto paused = [pause] { return *pause && (*pause)(); };
   if (s->phase == Phase::kInput) {
@@ -187,12 +172,21 @@ JpegDecode::Progress Advance(State* s, const std::function<bool()>* pause) {
   return JpegDecode::Progress::kComplete;
 }
 
-// As Begin: the long jump lands here, and the caller destroys the object.
-bool RunHeader(jpeg_decompress_struct* cinfo, ErrorTrap* trap, std::FILE* file) {
-  if (setjmp(trap->jump)) return false;
+bool HeaderTrapped(jpeg_decompress_struct* cinfo, std::FILE* file) {
   jpeg_create_decompress(cinfo);
   jpeg_stdio_src(cinfo, file);
   return jpeg_read_header(cinfo, TRUE) == JPEG_HEADER_OK;
+}
+
+bool Begin(State* s, const Input* input, int n, PixelTarget* target) {
+  bool begun = false;
+  return s->d.trap.Guarded([&] { begun = BeginTrapped(s, input, n, target); }) && begun;
+}
+
+JpegDecode::Progress Advance(State* s, const std::function<bool()>* pause) {
+  JpegDecode::Progress progress = JpegDecode::Progress::kFailed;
+  return s->d.trap.Guarded([&] { progress = AdvanceTrapped(s, pause); }) ? progress
+                                                                         : JpegDecode::Progress::kFailed;
 }
 
 }  // namespace
@@ -273,7 +267,8 @@ std::optional<PixelSize> JpegFileFrameSize(const char* path) {
   const File file(std::fopen(path, "rb"));
   if (!file) return std::nullopt;
   Decompressor d;
-  if (!RunHeader(&d.cinfo, &d.trap, file.get())) return std::nullopt;
+  bool read = false;
+  if (!d.trap.Guarded([&] { read = HeaderTrapped(&d.cinfo, file.get()); }) || !read) return std::nullopt;
   return PixelSize{static_cast<int>(d.cinfo.image_width), static_cast<int>(d.cinfo.image_height)};
 }
 

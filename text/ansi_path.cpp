@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "handoff/drop_list.h"
 #include "owners/owned.h"
 #include "text/cp932.h"
-#include "text/drop_list.h"
 
 namespace ansi_path {
 namespace {
@@ -67,7 +67,6 @@ bool ReachableInto(const std::wstring& path, Scratch& scratch) {
 
 // As any name read into a MAX_PATH buffer.
 std::string_view CutAsDropped(std::string_view path) { return cp932::WholeCharacters(path, MAX_PATH - 1); }
-
 
 }  // namespace
 

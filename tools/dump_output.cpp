@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+#include "owners/owned.h"
 #else
 #include <dirent.h>
 #include <fcntl.h>
@@ -286,8 +288,8 @@ std::string SystemMessage(DWORD code) {
   const DWORD length = FormatMessageA(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
       code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  const OwnedLocal owned(text);
   std::string message = length > 0 ? std::string(text, length) : "system error " + std::to_string(code);
-  LocalFree(text);
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
     message.pop_back();
   }

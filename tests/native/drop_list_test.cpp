@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "text/drop_list.h"
+#include "handoff/drop_list.h"
 
 namespace {
 

@@ -1,14 +1,16 @@
-#include "text/drop_list.h"
+#include "handoff/drop_list.h"
 
 #include <cstdint>
 #include <cstring>
 
+#include "handoff/contract.h"
+
 namespace drop_list {
 namespace {
 
-constexpr std::size_t kHeaderSize = 20;
-constexpr std::size_t kFilesOffset = 0;  // pFiles
-constexpr std::size_t kWideOffset = 16;  // fWide
+using handoff::kDropFilesOffset;
+using handoff::kDropHeaderSize;
+using handoff::kDropWideOffset;
 
 std::uint32_t LittleEndian32(const unsigned char* at) {
   return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
@@ -45,9 +47,9 @@ void ReadWide(const unsigned char* block, std::size_t at, std::size_t size, std:
 
 List Read(const unsigned char* block, std::size_t size) {
   List list;
-  if (!block || size < kHeaderSize) return list;
-  const std::size_t files = LittleEndian32(block + kFilesOffset);
-  list.wide = LittleEndian32(block + kWideOffset) != 0;
+  if (!block || size < kDropHeaderSize) return list;
+  const std::size_t files = LittleEndian32(block + kDropFilesOffset);
+  list.wide = LittleEndian32(block + kDropWideOffset) != 0;
   if (files >= size) return list;
   if (list.wide) {
     ReadWide(block, files, size, list.names);
