@@ -6,8 +6,6 @@
 #include "framework/exceptions.h"
 #include "owners/owned.h"
 #include "picture/fit_draw.h"
-#include "viewer/viewer_dlg.h"
-#include "viewer/viewer_messages.h"
 
 namespace {
 
@@ -53,8 +51,7 @@ class Stopwatch {
 }  // namespace
 
 CPicFrame::~CPicFrame() {
-  // Only the dialog's own frame may be forgotten there: no other window may clear it.
-  if (g_pViewerDlg && g_pViewerDlg->m_frame == this) g_pViewerDlg->m_frame = nullptr;
+  if (m_host) m_host->FrameGone(this);
 }
 
 RECT FrameRectBeside(const RECT& dialog) {
@@ -111,7 +108,7 @@ void CPicFrame::OnPaint() {
 // request has come meanwhile. Until its photo is complete the window keeps showing the last one.
 LRESULT CPicFrame::OnLoadPicture(WPARAM index, LPARAM reduction) {
   const auto at = static_cast<INT_PTR>(index);
-  if (!g_pViewerDlg || at < 0 || at >= static_cast<INT_PTR>(g_pViewerDlg->m_files.size())) {
+  if (!m_host || at < 0 || at >= static_cast<INT_PTR>(m_host->FramePhotos().size())) {
     throw InvalidArgumentException();
   }
   m_loadAsked = true;
@@ -119,7 +116,7 @@ LRESULT CPicFrame::OnLoadPicture(WPARAM index, LPARAM reduction) {
   KillTimer(m_window, kContinueTimer);
   if (NewerLoadQueued()) return 0;
 
-  m_loadPath = g_pViewerDlg->m_files[static_cast<std::size_t>(at)];
+  m_loadPath = m_host->FramePhotos()[static_cast<std::size_t>(at)];
   ++m_loadSerial;
   m_load = std::make_unique<CPictureLoad>();
   // The decoder takes any request as one of its four reductions.

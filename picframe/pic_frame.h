@@ -7,14 +7,31 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/frame_wnd.h"
 #include "picture/picture.h"
 
+// To the frame: wParam an index into its host's photo list, lParam a reduction 1 to 8.
+constexpr UINT WM_LOADPICTURE = WM_USER + 2006;
+
+class CPicFrame;
+
+// What the frame asks of the window that opened it: the photo list its requests index, and word
+// that the frame is gone. The viewer's dialog is the host; a frame without one has an empty list.
+class PicFrameHost {
+ public:
+  virtual const std::vector<std::string>& FramePhotos() const = 0;
+  virtual void FrameGone(const CPicFrame* frame) = 0;
+
+ protected:
+  ~PicFrameHost() = default;
+};
+
 class CPicFrame : public FrameWnd {
  public:
-  CPicFrame() = default;
-  // Tells the dialog that its frame is gone.
+  explicit CPicFrame(PicFrameHost* host = nullptr) : m_host(host) {}
+  // Tells the host that its frame is gone.
   ~CPicFrame() override;
 
   // The photo decoded for this window; empty until the first WM_LOADPICTURE.
@@ -36,6 +53,7 @@ class CPicFrame : public FrameWnd {
   // Another WM_LOADPICTURE for this window is queued behind the one at hand.
   bool NewerLoadQueued() const;
 
+  PicFrameHost* m_host;
   // A photo has been asked for: from then on the whole client area is always painted.
   bool m_loadAsked = false;
   // The decode under way and the path it reads, as listed when its request was handled.

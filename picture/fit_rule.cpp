@@ -16,4 +16,11 @@ Fit FitInto(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight) 
   return {false, 0, margin, areaWidth, height, margin};
 }
 
+int ReductionForWidth(int imageWidth, int areaWidth) {
+  if (areaWidth <= 0) return 8;
+  const int scale = imageWidth / areaWidth;
+  if (scale <= 0) return 1;
+  return scale >= 8 ? 8 : scale;
+}
+
 }  // namespace picture

@@ -14,4 +14,9 @@ struct Fit {
 // scaled side is truncated and the margin is half of what is left over, rounded down.
 Fit FitInto(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight);
 
+// The decoder's reduction (1 to 8) for a photo imageWidth pixels wide shown in an area areaWidth
+// wide: the whole times the photo is wider, so that the decode stays near the area's width. An area
+// with no width shows nothing, and the cheapest decode will do.
+int ReductionForWidth(int imageWidth, int areaWidth);
+
 }  // namespace picture

@@ -12,16 +12,15 @@
 #include "exif/exif_reader.h"
 #include "framework/dialog.h"
 #include "handoff/path_chunks.h"
+#include "picframe/pic_frame.h"
 #include "picture/picture.h"
 
-class CPicFrame;
 class CViewerDlg;
 
-// The one main dialog, for the enlarged window, which has no other way back to the photo list.
-// Set when the dialog initialises and never cleared.
+// The one main dialog: set when the dialog initialises, cleared when the object goes.
 extern CViewerDlg* g_pViewerDlg;
 
-class CViewerDlg : public Dialog {
+class CViewerDlg : public Dialog, public PicFrameHost {
  public:
   explicit CViewerDlg(HWND parent = nullptr);
   // An open enlarged window goes first, while this dialog can still be told.
@@ -55,8 +54,10 @@ class CViewerDlg : public Dialog {
   void TakeSinglePath(const std::string& path);
   // The intake's one message box, for a path that gave no photo; the buttons go off with the list.
   void ReportNothingToShow();
+  // The end of every intake that found photos: the first one shown, the buttons set by the count.
+  void ShowFirstPhoto();
 
-  // Intake's upper-cased copy of a dropped path; the display cycle's current path.
+  // The path of the photo on display (m_files[m_current] when it was shown).
   std::string m_path;
   // The preview, decoded from the current photo's EXIF thumbnail.
   CPicture m_picture;
@@ -86,6 +87,13 @@ class CViewerDlg : public Dialog {
   // Enter must not end the program: the dialog stays open.
   void OnOK() override {}
   bool PreTranslateMessage(MSG& message) override;
+
+  // The enlarged window loads from the photo list, and only this dialog's own frame is forgotten
+  // here: no other window may clear it.
+  const std::vector<std::string>& FramePhotos() const override { return m_files; }
+  void FrameGone(const CPicFrame* frame) override {
+    if (m_frame == frame) m_frame = nullptr;
+  }
 
  private:
   void AddAboutEntry();

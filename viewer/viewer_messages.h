@@ -8,8 +8,6 @@
 
 // To the main dialog: run the display cycle again (after the enlarged window has opened).
 constexpr UINT WM_REDISPLAY = WM_USER + 2005;
-// To the enlarged picture window: wParam an index into the photo list, lParam a reduction 1 to 8.
-constexpr UINT WM_LOADPICTURE = WM_USER + 2006;
 // To the main dialog: four bytes of a path; wParam a slot 0 to 65, -1 commit, -2 clear.
 constexpr UINT WM_PATHCHUNK = handoff::kPathChunkMessage;
 static_assert(WM_PATHCHUNK == WM_USER + 4000);

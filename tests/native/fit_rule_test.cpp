@@ -33,4 +33,21 @@ TEST(FitRule, WorkedPlacements) {
   }
 }
 
+TEST(FitRule, ReductionIsTheWholeTimesThePhotoIsWiderWithinOneToEight) {
+  struct Case {
+    int imageWidth, areaWidth, expected;
+  };
+  const Case cases[] = {{4000, 640, 6}, {6000, 640, 8},  {500, 640, 1},  {0, 640, 1},
+                        {640, 640, 1},  {1279, 640, 1},  {1280, 640, 2}, {5119, 640, 7},
+                        {5120, 640, 8}, {-6400, 640, 1}, {2048, 1, 8},   {1, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.imageWidth << " in " << c.areaWidth);
+    EXPECT_EQ(picture::ReductionForWidth(c.imageWidth, c.areaWidth), c.expected);
+  }
+  // An area with no width: no division, and still a request the decoder takes.
+  for (int width : {0, 1, 4000}) {
+    for (int area : {0, -5}) EXPECT_EQ(picture::ReductionForWidth(width, area), 8);
+  }
+}
+
 }  // namespace

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/app.h"
-#include "res/resource.h"
 #include "fixture/camera_exif.h"
 #include "fixture/exif_builder.h"
 #include "fixture/jpeg_writer.h"
+#include "framework/app.h"
+#include "res/resource.h"
 #include "tests/windows/drop_block.h"
 #include "tests/windows/modal_watch.h"
 #include "tests/windows/viewer_fixture.h"
@@ -556,12 +556,12 @@ TEST_F(IntakeTest, NothingToTakeShowsTheBoxAndKeepsThePreviousPhoto) {
     ExpectTheIntakeBox(Drop({path}));
     EXPECT_TRUE(m_dialog.m_files.empty());
     EXPECT_EQ(m_dialog.m_picture.m_bitmap.Get(), preview);
-    EXPECT_EQ(m_dialog.m_path, SystemUpper(path));
+    EXPECT_EQ(m_dialog.m_path, photo) << "the photo on display";
     EXPECT_EQ(Counter(), "1/1 枚");
     ExpectButtons(false, false);
     // With nothing in the list the steps do nothing.
     SendMessageA(m_dialog.m_window, WM_COMMAND, MAKEWPARAM(IDC_NEXT, BN_CLICKED), 0);
-    EXPECT_EQ(m_dialog.m_path, SystemUpper(path));
+    EXPECT_EQ(m_dialog.m_path, photo);
 
     // The same path by WM_PATHCHUNK gives the same box.
     ASSERT_TRUE(Drop({photo}).empty());
@@ -681,6 +681,7 @@ TEST_F(IntakeTest, ACommitWithoutANulTakesTheWholeBuffer) {
       for (int i = 0; i < 4; ++i) filled.push_back(static_cast<char>((c.bytes >> (8 * i)) & 0xFF));
     }
     Preload();
+    const std::string shown = m_dialog.m_path;
     m_dialog.m_current = 0x01010101;
     const auto seen = WatchBoxes([&] { EXPECT_EQ(Chunk(static_cast<WPARAM>(-1), 0), 0); });
     Pump();
@@ -690,10 +691,10 @@ TEST_F(IntakeTest, ACommitWithoutANulTakesTheWholeBuffer) {
       EXPECT_EQ(m_dialog.m_files[0].size(), 264u);
       EXPECT_EQ(m_dialog.m_files[0], filled);
     } else {
-      // No photo and no such folder: the box, and the upper-cased 264 bytes were what was tried.
+      // No photo and no such folder: the box, and the photo on display stays.
       ExpectTheIntakeBox(seen);
       EXPECT_TRUE(m_dialog.m_files.empty());
-      EXPECT_EQ(m_dialog.m_path, SystemUpper(filled));
+      EXPECT_EQ(m_dialog.m_path, shown);
     }
   }
 }

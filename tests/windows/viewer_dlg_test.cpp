@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/app.h"
-#include "res/resource.h"
 #include "fixture/camera_exif.h"
 #include "fixture/exif_builder.h"
 #include "fixture/jpeg_writer.h"
+#include "framework/app.h"
+#include "res/resource.h"
 #include "tests/windows/dialog_template.h"
 #include "tests/windows/viewer_fixture.h"
 #include "tests/windows/win_test_support.h"
@@ -259,25 +259,6 @@ TEST_F(DialogTest, NavigationButtonsByCount) {
     EXPECT_EQ(IsWindowEnabled(Item(IDC_PREV)) != FALSE, c.prev);
     EXPECT_EQ(IsWindowEnabled(Item(IDC_ENLARGE)) != FALSE, c.enlarge);
     EXPECT_TRUE(IsWindowEnabled(Item(IDC_COPY)));
-  }
-}
-
-TEST(LoadPictureReduction, ImageWidthOverWindowWidthWithinOneToEight) {
-  struct Case {
-    int imageWidth, clientWidth, expected;
-  };
-  const Case cases[] = {{4000, 640, 6}, {6000, 640, 8},  {500, 640, 1},  {0, 640, 1},
-                        {640, 640, 1},  {1279, 640, 1},  {1280, 640, 2}, {5119, 640, 7},
-                        {5120, 640, 8}, {-6400, 640, 1}, {2048, 1, 8},   {1, 1, 1}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.imageWidth << " in " << c.clientWidth);
-    EXPECT_EQ(CViewerDlg::LoadPictureReduction(c.imageWidth, c.clientWidth), c.expected);
-  }
-  // A window with no client width: no division, and still a request the decoder takes.
-  for (int width : {0, 1, 4000}) {
-    const int scale = CViewerDlg::LoadPictureReduction(width, 0);
-    EXPECT_GE(scale, 1);
-    EXPECT_LE(scale, 8);
   }
 }
 
