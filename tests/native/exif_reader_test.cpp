@@ -11,6 +11,7 @@
 #include "exif/tag_catalogue.h"
 #include "exif/tiff.h"
 #include "tests/native/exif_test_util.h"
+#include "tests/native/temp_path.h"
 
 namespace {
 
@@ -593,9 +594,7 @@ TEST(Reader, StateAcrossReads) {
 
 class ReaderOnFiles : public ::testing::Test {
  protected:
-  void SetUp() override { dir_ = ::testing::TempDir(); }
-  std::string Path(const std::string& name) const { return dir_ + name; }
-  std::string dir_;
+  static std::string Path(const std::string& name) { return nativetest::TempPath(name); }
 };
 
 TEST_F(ReaderOnFiles, ReadMatchesReadBytes) {
@@ -606,7 +605,7 @@ TEST_F(ReaderOnFiles, ReadMatchesReadBytes) {
                                 .Ifd1({fixture::ThumbnailOffset(), fixture::ThumbnailLength(128)})
                                 .Thumbnail(fixture::FakeJpeg(128)),
                             Bytes(5000, 0x55));
-  const std::string path = Path("kamvista_read_test.jpg");
+  const std::string path = Path("read_test.jpg");
   fixture::WriteFile(path, jpeg);
   CExifReader fromFile, fromBytes;
   EXPECT_TRUE(fromFile.Read(path));

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "picture/jpeg_decode.h"
 #include "fixture/camera_exif.h"
 #include "fixture/jpeg_writer.h"
+#include "picture/jpeg_decode.h"
+#include "tests/native/temp_path.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ class FileSourceTest : public ::testing::Test {
     });
   }
 
-  std::string m_path = ::testing::TempDir() + "kamvista_file_source_test.jpg";
+  std::string m_path = nativetest::TempPath("file_source_test.jpg");
 };
 
 // Block edges fall anywhere: inside the EXIF block that the library skips, inside a marker, between

@@ -12,6 +12,7 @@
 
 #include "fixture/camera_exif.h"
 #include "fixture/jpeg_writer.h"
+#include "tests/native/temp_path.h"
 
 namespace {
 
@@ -254,7 +255,7 @@ TEST(JpegDecode, TargetThatGivesUpEndsTheDecode) {
 }
 
 TEST(JpegDecode, FromFile) {
-  const std::string path = ::testing::TempDir() + "kamvista_decode_test.jpg";
+  const std::string path = nativetest::TempPath("decode_test.jpg");
   const Bytes good = fixture::EncodeJpeg(Quadrants(40, 30));
   struct Case {
     const char* name;
@@ -283,7 +284,7 @@ TEST(JpegDecode, FromFile) {
 // The enlarged window decodes whole photos with no output limit: a 100-megapixel frame (11648 x 8736,
 // as the largest cameras write) at the reduction a window asks for.
 TEST(JpegDecode, HundredMegapixelPhotoDecodesFromAFile) {
-  const std::string path = ::testing::TempDir() + "kamvista_100mp_test.jpg";
+  const std::string path = nativetest::TempPath("100mp_test.jpg");
   Bytes jpeg = fixture::EncodeJpeg(Quadrants(64, 48));
   fixture::DeclareFrameSize(jpeg, 11648, 8736);
   fixture::WriteFile(path, jpeg);
@@ -298,7 +299,7 @@ TEST(JpegDecode, HundredMegapixelPhotoDecodesFromAFile) {
 // however often that happens, in a one-scan or a progressive picture, in the rows or (progressive)
 // while the scans are read, the picture comes out as from a decode in one go.
 TEST(JpegDecode, ADecodeStoppedAnywhereGoesOnToTheSamePicture) {
-  const std::string path = ::testing::TempDir() + "kamvista_stepped_test.jpg";
+  const std::string path = nativetest::TempPath("stepped_test.jpg");
   JpegPicture cmyk = Quadrants(96, 80);
   cmyk.colour = JpegColour::kCmyk;
   cmyk.pixel = [](int x, int y, std::uint8_t* c) {
@@ -351,7 +352,7 @@ TEST(JpegDecode, ADecodeStoppedAnywhereGoesOnToTheSamePicture) {
 
 // A decode ends in one state and stays there; one that is given up halfway leaves no file open.
 TEST(JpegDecode, AStartThatFailsOrADecodeGivenUpLeavesNothingBehind) {
-  const std::string path = ::testing::TempDir() + "kamvista_given_up_test.jpg";
+  const std::string path = nativetest::TempPath("given_up_test.jpg");
   std::remove(path.c_str());
   BufferTarget target;
   {
@@ -380,7 +381,7 @@ TEST(JpegDecode, AStartThatFailsOrADecodeGivenUpLeavesNothingBehind) {
 
 // The width the enlarged window's reduction needs for a photo whose EXIF block states none.
 TEST(JpegDecode, FrameSizeFromTheFileHeader) {
-  const std::string path = ::testing::TempDir() + "kamvista_frame_size_test.jpg";
+  const std::string path = nativetest::TempPath("frame_size_test.jpg");
   fixture::CameraShot shot;
   shot.width = 0;
   struct Case {

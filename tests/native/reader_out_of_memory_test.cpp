@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/native/exif_test_util.h"
+#include "tests/native/temp_path.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST(ReaderOutOfMemory, AReadCutShortKeepsNothing) {
   EXPECT_GT(failures, 10) << "the read should have allocated for its longer lines";
 
   // The file read's own buffer.
-  const std::string file = ::testing::TempDir() + "kamvista_out_of_memory.jpg";
+  const std::string file = nativetest::TempPath("out_of_memory.jpg");
   fixture::WriteFile(file, photo);
   CExifReader reader;
   ASSERT_TRUE(testutil::ReadJpeg(reader, before));
