@@ -11,7 +11,11 @@ fresh_prefix() {  # name
   trap 'exit 143' TERM
 }
 
+# The server must be gone before its prefix is: a server finds its clients by the prefix folder's
+# device and inode number, and a prefix made a moment later may get the same inode and be served by
+# the dying server of a deleted prefix (seen as "could not load kernel32.dll" in a new prefix).
 remove_fresh_prefix() {
   WINEPREFIX=$KAMVISTA_WINEPREFIX /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+  WINEPREFIX=$KAMVISTA_WINEPREFIX /usr/lib/wine/wineserver64 -w 2>/dev/null || true
   rm -rf "$(dirname "$KAMVISTA_WINEPREFIX")"
 }
