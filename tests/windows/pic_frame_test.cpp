@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "fixture/camera_exif.h"
 #include "framework/app.h"
 #include "framework/exceptions.h"
 #include "picframe/pic_frame.h"
 #include "res/resource.h"
-#include "fixture/camera_exif.h"
 #include "tests/windows/modal_watch.h"
 #include "tests/windows/viewer_fixture.h"
 #include "tests/windows/win_test_support.h"
@@ -634,81 +634,6 @@ TEST_F(FrameTest, AnotherFrameDoesNotClearTheDialogsOwn) {
   ASSERT_TRUE(stray->Create("stray", WS_POPUP, RECT{0, 0, 50, 50}, nullptr));
   DestroyWindow(stray->m_window);
   EXPECT_EQ(m_dialog.m_frame, own);
-}
-
-// ---------------------------------------------------------------------------------------------
-// The framework's frame window
-
-// Counts its deletions; can refuse its creation.
-class CountedFrame : public FrameWnd {
- public:
-  explicit CountedFrame(int* deleted, bool refuse = false) : m_deleted(deleted), m_refuse(refuse) {}
-  ~CountedFrame() override { ++*m_deleted; }
-
- protected:
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_CREATE && m_refuse) return -1;
-    if (message == WM_USER) throw InvalidArgumentException();
-    if (message == WM_USER + 1) throw 42;
-    return FrameWnd::HandleMessage(message, wParam, lParam);
-  }
-
- private:
-  int* m_deleted;
-  bool m_refuse;
-};
-
-TEST(FrameWnd, TheObjectGoesWithItsWindow) {
-  int deleted = 0;
-  auto* frame = new CountedFrame(&deleted);
-  ASSERT_TRUE(frame->Create("counted", WS_OVERLAPPEDWINDOW, RECT{0, 0, 100, 80}, nullptr));
-  const HWND window = frame->m_window;
-  EXPECT_EQ(wintest::ClassName(window), FrameWnd::kWindowClass);
-  EXPECT_EQ(WindowText(window), "counted");
-  EXPECT_EQ(deleted, 0);
-  DestroyWindow(window);
-  EXPECT_EQ(deleted, 1);
-}
-
-TEST(FrameWnd, AFailedCreationLeavesNoObject) {
-  // Refused by the frame itself, so after WM_NCCREATE; and refused by the system before any message
-  // reached the frame, for an owner that is no window.
-  struct Case {
-    bool refuse;
-    HWND owner;
-  };
-  for (const Case& c : {Case{true, nullptr}, Case{false, reinterpret_cast<HWND>(0xDEAD0)}}) {
-    SCOPED_TRACE(c.refuse ? "refused" : "no owner");
-    int deleted = 0;
-    auto* frame = new CountedFrame(&deleted, c.refuse);
-    EXPECT_FALSE(frame->Create("failed", WS_OVERLAPPEDWINDOW, RECT{0, 0, 100, 80}, c.owner));
-    EXPECT_EQ(deleted, 1);
-  }
-}
-
-TEST(FrameWnd, DeletingTheObjectDestroysTheWindow) {
-  int deleted = 0;
-  auto* frame = new CountedFrame(&deleted);
-  ASSERT_TRUE(frame->Create("deleted", WS_OVERLAPPEDWINDOW, RECT{0, 0, 100, 80}, nullptr));
-  const HWND window = frame->m_window;
-  delete frame;
-  EXPECT_EQ(deleted, 1);
-  EXPECT_FALSE(IsWindow(window));
-}
-
-TEST(FrameWnd, HandlerExceptionsStayInside) {
-  App app;
-  int deleted = 0;
-  auto* frame = new CountedFrame(&deleted);
-  ASSERT_TRUE(frame->Create("throws", WS_OVERLAPPEDWINDOW, RECT{0, 0, 100, 80}, nullptr));
-  const HWND window = frame->m_window;
-  const auto seen = ModalWatch::Run([&] { EXPECT_EQ(SendMessageA(window, WM_USER, 0, 0), 0); });
-  ASSERT_EQ(seen.size(), 1u) << "a framework exception is reported";
-  const auto none = ModalWatch::Run([&] { EXPECT_EQ(SendMessageA(window, WM_USER + 1, 0, 0), 0); });
-  EXPECT_TRUE(none.empty()) << "anything else is dropped quietly";
-  EXPECT_TRUE(IsWindow(window));
-  DestroyWindow(window);
-  EXPECT_EQ(deleted, 1);
 }
 
 }  // namespace

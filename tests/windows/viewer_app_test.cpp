@@ -1,6 +1,6 @@
 // The viewer's application layer in-process: resources as the program sees them, the registry
-// profile, check-box exchange, the main dialog's setting life cycle and about box, and what the
-// dialog dispatch does with exceptions. Modal boxes are found from a thread timer, which runs
+// profile, check-box exchange, the main dialog's setting life cycle and about box (the framework on
+// its own is framework_test's). Modal boxes are found from a thread timer, which runs
 // inside their own message loops, and closed from there, so no test waits on a person.
 #include <windows.h>
 
@@ -323,58 +323,7 @@ TEST(Resources, AboutBoxCreatedShowsItsTexts) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Application name and profile
-
-TEST(AppName, FromExecutablePath) {
-  struct Case {
-    const char* path;
-    const char* name;
-  };
-  const Case cases[] = {
-      {"C:\\Program Files\\Kamvista\\Kamvista.exe", "Kamvista"},
-      {"C:\\Program Files\\Kamvista\\Kamvista.EXE", "Kamvista"},
-      {"Kamvista.exe", "Kamvista"},
-      {"C:\\tools\\kamvista.copy.exe", "kamvista.copy"},
-      {"C:\\a.b\\Kamvista", "Kamvista"},  // a dot in a folder name is no extension
-      {"C:\\表\\ソフト.exe", "ソフト"},   // 表 ends in 0x5C: not a separator
-      {"C:\\photos\\表.exe", "表"},
-      {"C:\\x\\", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    EXPECT_EQ(AppNameFromPath(c.path), c.name);
-  }
-}
-
-TEST(AppName, IsTheExecutableFileName) {
-  App app;
-  EXPECT_EQ(app.m_appName, kTestAppName);
-  EXPECT_EQ(App::Current(), &app);
-}
-
-// The exit code is InitInstance's verdict: 0 when it ends the program, else WM_QUIT's.
-TEST(AppRun, ExitCodes) {
-  struct QuitsWith : App {
-    explicit QuitsWith(std::optional<int> code) : m_code(code) {}
-    bool InitInstance() override {
-      if (m_code) PostQuitMessage(*m_code);
-      return m_code.has_value();
-    }
-    std::optional<int> m_code;
-  };
-  for (std::optional<int> code : {std::optional<int>(), std::optional<int>(3), std::optional<int>(0)}) {
-    QuitsWith app(code);
-    EXPECT_EQ(app.Run(GetModuleHandleA(nullptr)), code.value_or(0));
-  }
-}
-
-// A template that is not there: no window, no crash, and the caller learns of it.
-TEST(DialogCreation, MissingTemplateFails) {
-  Dialog missing(4321);
-  EXPECT_EQ(missing.DoModal(), -1);
-  EXPECT_FALSE(missing.Create());
-  EXPECT_EQ(missing.m_window, nullptr);
-}
+// The registry profile
 
 class ProfileTest : public ::testing::Test {
  protected:
@@ -814,55 +763,6 @@ TEST(ViewerApp, RunsTheMainDialogAndEndsWithIt) {
   EXPECT_EQ(boxAtStart, static_cast<UINT>(BST_CHECKED));
   EXPECT_EQ(ReadStoredDword(), std::optional<DWORD>(0));
   DeleteTestKeys();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Exceptions thrown by handlers
-
-class ThrowingDialog : public Dialog {
- public:
-  enum : int { kInvalidArgument = 5001, kSilent, kStandard, kOther, kPing };
-  ThrowingDialog() : Dialog(IDD_ABOUTBOX) {}
-  int m_pings = 0;
-
- protected:
-  bool OnCommand(int id, int notifyCode, HWND control) override {
-    switch (id) {
-      case kInvalidArgument: throw InvalidArgumentException();
-      case kSilent: throw SilentException();
-      case kStandard: throw std::runtime_error("not ours");
-      case kOther: throw 42;
-      case kPing: ++m_pings; return true;
-    }
-    return Dialog::OnCommand(id, notifyCode, control);
-  }
-};
-
-TEST(Dispatch, InvalidArgumentEndsInAStopBox) {
-  App app;
-  ThrowingDialog dialog;
-  ASSERT_TRUE(dialog.Create());
-  const auto seen = ModalWatch::Run(
-      [&] { SendMessageA(dialog.m_window, WM_COMMAND, ThrowingDialog::kInvalidArgument, 0); });
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].caption, kTestAppName) << "the application name is the caption";
-  EXPECT_TRUE(Contains(seen[0].texts, "An invalid argument was encountered."));
-  EXPECT_EQ(seen[0].icon, LoadIconA(nullptr, IDI_HAND)) << "the stop icon";
-  SendMessageA(dialog.m_window, WM_COMMAND, ThrowingDialog::kPing, 0);
-  EXPECT_EQ(dialog.m_pings, 1) << "the dialog goes on working";
-}
-
-TEST(Dispatch, OtherExceptionsStayQuietAndInside) {
-  ThrowingDialog dialog;
-  ASSERT_TRUE(dialog.Create());
-  for (int id : {ThrowingDialog::kSilent, ThrowingDialog::kStandard, ThrowingDialog::kOther}) {
-    SCOPED_TRACE(id);
-    const auto seen = ModalWatch::Run([&] { SendMessageA(dialog.m_window, WM_COMMAND, id, 0); });
-    EXPECT_TRUE(seen.empty());
-    EXPECT_TRUE(IsWindow(dialog.m_window));
-  }
-  SendMessageA(dialog.m_window, WM_COMMAND, ThrowingDialog::kPing, 0);
-  EXPECT_EQ(dialog.m_pings, 1);
 }
 
 }  // namespace
