@@ -65,7 +65,7 @@ void CViewerDlg::FillTagList(const std::vector<ExifLine>& lines) {
     item.pszText = cell.data();
     SendMessageA(list, LVM_SETITEMTEXTA, i, reinterpret_cast<LPARAM>(&item));
     item.iSubItem = 2;
-    cell.assign(cells.meaning);
+    ShownCell(cells.meaning, cell);
     item.pszText = cell.data();
     SendMessageA(list, LVM_SETITEMTEXTA, i, reinterpret_cast<LPARAM>(&item));
   }

@@ -11,6 +11,12 @@ TagCells SplitTagLine(std::string_view line) {
   return {line.substr(0, first), line.substr(first + 1, second - first - 1), line.substr(second + 1)};
 }
 
+void ShownCell(std::string_view cell, std::string& out) {
+  const std::size_t text = cell.find_first_not_of('\t');
+  out.assign(text == std::string_view::npos ? std::string_view{} : cell.substr(text));
+  std::replace(out.begin(), out.end(), '\t', ' ');
+}
+
 void BuildClipText(const std::vector<std::string>& lines, std::string& out) {
   std::size_t size = 0;
   for (const std::string& line : lines) size += line.size() + 2;

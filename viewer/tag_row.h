@@ -17,6 +17,12 @@ struct TagCells {
 };
 TagCells SplitTagLine(std::string_view line);
 
+// A last cell as the list shows it. The control draws a TAB byte as a box, and that cell keeps the
+// TABs of the labels that hold their own ("絞り値：" TAB spaces TAB TAB "2.97") and of the two-part
+// table texts ("bit 0   " TAB "0   " TAB "ストロボ発光せず"). TABs before any text are dropped and the
+// others become one space each; the line itself, the clipboard copy and the dump keep them.
+void ShownCell(std::string_view cell, std::string& out);
+
 // Every line followed by CR LF, the last one too, TABs kept: what a spreadsheet or an editor expects
 // from a pasted table.
 void BuildClipText(const std::vector<std::string>& lines, std::string& out);

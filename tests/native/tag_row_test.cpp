@@ -34,6 +34,27 @@ TEST(TagRow, LinesSplitIntoThreeCellsAtTheFirstTwoTabs) {
   }
 }
 
+TEST(TagRow, TheLastCellShowsNoTabs) {
+  struct Case {
+    std::string cell, shown;
+  };
+  const Case cases[] = {
+      {"2.97", "2.97"},
+      {"\t2.97", "2.97"},  // a label with a TAB of its own pushes one into the last cell
+      {"\t\t", ""},
+      {"", ""},
+      {"0   \tストロボ発光せず", "0    ストロボ発光せず"},  // a table text of three parts
+      {"x\ty\t", "x y "},
+      {"\x95\x5C\t\x95\x5C", "\x95\x5C \x95\x5C"},  // 5C trail bytes are not TABs
+  };
+  std::string out = "left over from the last row";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cell);
+    ShownCell(c.cell, out);
+    EXPECT_EQ(out, c.shown);
+  }
+}
+
 TEST(TagRow, ClipTextEndsEveryLineWithCrLf) {
   std::string out = "left over from the last copy";
   BuildClipText({"a\tb\tc", "", "d"}, out);

@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "res/resource.h"
 #include "fixture/camera_exif.h"
 #include "fixture/exif_builder.h"
 #include "fixture/jpeg_writer.h"
+#include "res/resource.h"
 #include "tests/windows/viewer_fixture.h"
 #include "tests/windows/win_test_support.h"
+#include "viewer/tag_row.h"
 #include "viewer/viewer_dlg.h"
 
 namespace {
@@ -165,10 +166,12 @@ TEST_F(TagListTest, StartsWithFortyBlankRowsUnderThreeColumns) {
 }
 
 TEST_F(TagListTest, RowsSplitAtTheFirstTwoTabs) {
-  m_dialog.FillTagList({"x\ty\tz", "x\ty\tz\tw", "x\t\tz", "x\ty", "x", "", "表示\t値\t意味"});
+  m_dialog.FillTagList(
+      {"x\ty\tz", "x\ty\tz\tw", "x\t\tz", "x\ty", "x", "", "表示\t値\t意味", "絞り値：\t  \t\t2.97"});
+  // The list draws a TAB as a box: the last cell shows none.
   const Cells expected[] = {
-      {"x", "y", "z"}, {"x", "y", "z\tw"}, {"x", "", "z"},         {"x", "", "x\ty"},
-      {"", "", "x"},   {"", "", ""},       {"表示", "値", "意味"},
+      {"x", "y", "z"}, {"x", "y", "z w"}, {"x", "", "z"},         {"x", "", "x y"},
+      {"", "", "x"},   {"", "", ""},      {"表示", "値", "意味"}, {"絞り値：", "  ", "2.97"},
   };
   ASSERT_EQ(RowCount(), static_cast<int>(std::size(expected)));
   for (int row = 0; row < RowCount(); ++row) EXPECT_EQ(Row(row), expected[row]) << row;
@@ -186,13 +189,22 @@ TEST_F(TagListTest, APhotoFillsTheListAndAFailedReadEmptiesIt) {
   ASSERT_GT(lines.size(), 20u);
   ASSERT_EQ(RowCount(), static_cast<int>(lines.size()));
   EXPECT_EQ(Row(0), (Cells{kFileLineLabel, "", "kamvista tag list 表.jpg"})) << "label, nothing, the name";
-  // The rows put back together are the reader's lines; one short of two TABs shows whole.
+  // The rows put back together are the reader's lines, the last cell as the list shows it; one short
+  // of two TABs shows whole.
+  std::string shown;
   for (int row = 1; row < RowCount(); ++row) {
     const std::string& line = lines[row];
     const std::size_t first = line.find('\t');
-    const bool twoTabs = first != std::string::npos && line.find('\t', first + 1) != std::string::npos;
+    const std::size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
     const Cells cells = Row(row);
-    EXPECT_EQ(twoTabs ? cells.name + "\t" + cells.value + "\t" + cells.meaning : cells.meaning, line) << row;
+    if (second == std::string::npos) {
+      ShownCell(line, shown);
+      EXPECT_EQ(cells.meaning, shown) << row;
+    } else {
+      ShownCell(std::string_view(line).substr(second + 1), shown);
+      EXPECT_EQ(cells.name + "\t" + cells.value + "\t" + cells.meaning, line.substr(0, second + 1) + shown)
+          << row;
+    }
   }
 
   m_dialog.OnNextPhoto();
