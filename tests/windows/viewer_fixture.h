@@ -48,6 +48,8 @@ class ViewerDialogTest : public ::testing::Test {
   // Handles whatever is queued, so that what a step posts can be told apart afterwards, and waits
   // for a photo the enlarged window is still decoding (it goes on from a timer after a repaint).
   static void Pump() { wintest::PumpUntilShown(); }
+  // What is queued, as the modal loop would handle it: the dialog manager sees the keys first.
+  void PumpAsDialog() const { wintest::PumpPending(m_dialog.m_window); }
   HWND Item(int id) const { return GetDlgItem(m_dialog.m_window, id); }
   // HKCU\Software\<registry key>\<program name>: where the setting goes.
   std::string SettingsKey() const {
