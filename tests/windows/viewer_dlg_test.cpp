@@ -718,13 +718,9 @@ class OpenTest : public DialogTest {
   }
   // Whether the marker appears within the time a started batch file needs.
   bool Appears(const std::string& marker, DWORD milliseconds) {
-    const DWORD start = GetTickCount();
-    do {
-      if (GetFileAttributesA((m_folder + marker).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-      Pump();
-      Sleep(50);
-    } while (GetTickCount() - start < milliseconds);
-    return false;
+    const std::string path = m_folder + marker;
+    return wintest::PumpUntil([&] { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                              milliseconds);
   }
 
   std::string m_folder;
