@@ -1,5 +1,5 @@
 // Our thin application layer on its own, with a registry key and a dialog template of this suite's
-// own: the application name, Run's exit code, the registry profile, dialogs made from templates that
+// own: the application's name, Run's exit code, the registry profile, dialogs made from templates that
 // are not there, where a dialog places itself, the data exchange, and what the dialog and
 // frame-window dispatch do with exceptions and with the objects behind their windows. Modal boxes are
 // found from a thread timer, which runs inside their own message loops, and closed from there, so no
@@ -56,27 +56,8 @@ bool Contains(const std::vector<std::string>& texts, const std::string& text) {
 // ---------------------------------------------------------------------------------------------
 // The application
 
-TEST(AppName, FromExecutablePath) {
-  struct Case {
-    const char* path;
-    const char* name;
-  };
-  const Case cases[] = {
-      {"C:\\Program Files\\Kamvista\\Kamvista.exe", "Kamvista"},
-      {"C:\\Program Files\\Kamvista\\Kamvista.EXE", "Kamvista"},
-      {"Kamvista.exe", "Kamvista"},
-      {"C:\\tools\\kamvista.copy.exe", "kamvista.copy"},
-      {"C:\\a.b\\Kamvista", "Kamvista"},  // a dot in a folder name is no extension
-      {"C:\\表\\ソフト.exe", "ソフト"},   // 表 ends in 0x5C: not a separator
-      {"C:\\photos\\表.exe", "表"},
-      {"C:\\x\\", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    EXPECT_EQ(AppNameFromPath(c.path), c.name);
-  }
-}
-
+// The name is the rule of cp932::NameWithoutExtension (tested natively) applied to this program's
+// path.
 TEST(AppName, IsTheExecutableFileName) {
   App app;
   EXPECT_EQ(app.m_appName, kTestAppName);
