@@ -14,21 +14,12 @@ std::string ExecutablePath() {
   return std::string(path, length < MAX_PATH ? length : MAX_PATH - 1);
 }
 
+// The executable's file name without its extension.
+std::string ProgramName() { return std::string(cp932::NameWithoutExtension(ExecutablePath())); }
+
 }  // namespace
 
-std::string AppNameFromPath(std::string_view path) {
-  const std::string_view file = cp932::AfterLastBackslash(path);
-  // '.' is never a trail byte, but walking by characters keeps this correct without that argument.
-  std::size_t lastDot = std::string_view::npos;
-  for (std::size_t i = 0; i < file.size(); i += cp932::CharLength(file, i)) {
-    if (file[i] == '.') lastDot = i;
-  }
-  return std::string(file.substr(0, lastDot));
-}
-
-App::App() : m_instance(GetModuleHandleA(nullptr)), m_appName(AppNameFromPath(ExecutablePath())) {
-  g_currentApp = this;
-}
+App::App() : m_instance(GetModuleHandleA(nullptr)), m_appName(ProgramName()) { g_currentApp = this; }
 
 App::~App() {
   if (g_currentApp == this) g_currentApp = nullptr;
@@ -70,6 +61,6 @@ HWND DefaultOwnerWindow() {
 
 int AppMessageBox(const std::string& text, UINT type, HWND owner) {
   const App* app = App::Current();
-  const std::string caption = app ? app->m_appName : AppNameFromPath(ExecutablePath());
+  const std::string caption = app ? app->m_appName : ProgramName();
   return MessageBoxA(owner ? owner : DefaultOwnerWindow(), text.c_str(), caption.c_str(), type);
 }

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <string>
-#include <string_view>
 
 #include "framework/profile.h"
 
@@ -44,10 +43,6 @@ class App {
  private:
   Profile m_profile;
 };
-
-// The application name of an executable path: the part after the last backslash, without its last
-// extension. Code page 932 aware: a trail byte of 0x5C is no backslash.
-std::string AppNameFromPath(std::string_view path);
 
 // The module that holds the program's resources: the application's, else the executable.
 HINSTANCE ResourceInstance();

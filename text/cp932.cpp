@@ -98,6 +98,16 @@ std::string_view AfterLastBackslash(std::string_view text) {
   return slash == std::string_view::npos ? text : text.substr(slash + 1);
 }
 
+std::string_view NameWithoutExtension(std::string_view path) {
+  const std::string_view file = AfterLastBackslash(path);
+  // '.' is never a trail byte, but walking by characters keeps this correct without that argument.
+  std::size_t lastDot = std::string_view::npos;
+  for (std::size_t i = 0; i < file.size(); i += CharLength(file, i)) {
+    if (file[i] == '.') lastDot = i;
+  }
+  return file.substr(0, lastDot);
+}
+
 std::string_view WholeCharacters(std::string_view text, std::size_t maxBytes) {
   std::size_t end = 0;
   while (end < text.size()) {

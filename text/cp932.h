@@ -34,6 +34,10 @@ std::size_t FindLastBackslash(std::string_view text);
 // The part after the last backslash, or the whole text when it has none.
 std::string_view AfterLastBackslash(std::string_view text);
 
+// The part after the last backslash without its last extension: the application name of an
+// executable path.
+std::string_view NameWithoutExtension(std::string_view path);
+
 // The longest start of text that is at most maxBytes long and ends on a character boundary: a cut
 // that keeps whole characters, for fixed-size platform buffers.
 std::string_view WholeCharacters(std::string_view text, std::size_t maxBytes);

@@ -69,6 +69,28 @@ TEST(Cp932, LastBackslashIsARealOne) {
   }
 }
 
+// The application name of an executable path.
+TEST(Cp932, NameWithoutExtensionDropsTheFolderAndTheLastExtension) {
+  const std::string soft = kSo + "\x83\x74\x83\x67";  // ソフト
+  struct Case {
+    std::string path, name;
+  };
+  const Case cases[] = {
+      {"C:\\Program Files\\Kamvista\\Kamvista.exe", "Kamvista"},
+      {"C:\\Program Files\\Kamvista\\Kamvista.EXE", "Kamvista"},
+      {"Kamvista.exe", "Kamvista"},
+      {"C:\\tools\\kamvista.copy.exe", "kamvista.copy"},
+      {"C:\\a.b\\Kamvista", "Kamvista"},             // a dot in a folder name is no extension
+      {"C:\\" + kHyo + "\\" + soft + ".exe", soft},  // 表 ends in 0x5C: not a separator
+      {"C:\\photos\\" + kHyo + ".exe", kHyo},
+      {"C:\\x\\", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(std::string(cp932::NameWithoutExtension(c.path)), c.name);
+  }
+}
+
 // A cut for a fixed buffer never leaves half a character at the end.
 TEST(Cp932, WholeCharactersCutsOnACharacterBoundary) {
   struct Case {

@@ -8,16 +8,16 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "res/resource.h"
 #include "fixture/camera_exif.h"
 #include "fixture/exif_builder.h"
 #include "fixture/jpeg_writer.h"
+#include "res/resource.h"
 #include "tests/windows/modal_watch.h"
+#include "tests/windows/pump.h"
 #include "tests/windows/viewer_fixture.h"
 #include "tests/windows/win_test_support.h"
 #include "text/ansi_path.h"
@@ -46,22 +46,14 @@ void WritePhoto(const std::string& path) {
 }
 
 // Handles this thread's messages until the process ends; its exit code, or -1 when it ran too long.
-int PumpUntilExit(HANDLE process, DWORD timeoutMs, const std::function<void()>& each = {}) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-    if (each) each();
-    if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) break;
-    if (GetTickCount() - start > timeoutMs) {
-      TerminateProcess(process, 99);
-      return -1;
-    }
-    MsgWaitForMultipleObjects(1, &process, FALSE, 50, QS_ALLINPUT);
+int PumpUntilExit(HANDLE process, DWORD timeoutMs) {
+  const auto ended = [&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; };
+  if (!wintest::PumpUntil(ended, timeoutMs, {}, process)) {
+    TerminateProcess(process, 99);
+    return -1;
   }
   // The commit is posted: it is in the queue once the sender has ended.
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  wintest::PumpPending();
   DWORD code = 0;
   GetExitCodeProcess(process, &code);
   return static_cast<int>(code);

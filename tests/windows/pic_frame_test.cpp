@@ -159,17 +159,15 @@ class FrameTest : public wintest::ViewerDialogTest {
   // Handles the queue until `window` gets `message` and gives that message back unhandled; false
   // when none came within a few seconds.
   static bool HandleAllBut(HWND window, UINT wanted, MSG& message) {
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < 5000) {
-      if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        continue;
-      }
-      if (message.hwnd == window && message.message == wanted) return true;
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
-    return false;
+    bool held = false;
+    return wintest::PumpUntil([&] { return held; }, 5000,
+                              [&](const MSG& seen) {
+                                if (seen.hwnd != window || seen.message != wanted)
+                                  return wintest::Seen::kHandle;
+                                message = seen;
+                                held = true;
+                                return wintest::Seen::kHoldAndStop;
+                              });
   }
 
   struct Spot {

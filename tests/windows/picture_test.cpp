@@ -7,9 +7,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "fixture/jpeg_writer.h"
 #include "picture/fit_draw.h"
 #include "picture/picture.h"
-#include "fixture/jpeg_writer.h"
+#include "tests/windows/pump.h"
 #include "tests/windows/win_test_support.h"
 
 namespace {
@@ -152,10 +153,7 @@ class DrawingWindow : public ::testing::Test {
     return window_;
   }
 
-  static void Pump() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-  }
+  static void Pump() { wintest::PumpPending(); }
 
   static void Fill(HWND window, COLORREF colour) { wintest::FillClient(window, colour); }
   static COLORREF Pixel(HWND window, int x, int y) { return wintest::PixelAt(window, x, y); }

@@ -316,16 +316,13 @@ class CycleTest : public DialogTest {
   // other window's messages are handled.
   std::vector<MSG> TakePosted() {
     std::vector<MSG> posted;
-    MSG message;
-    for (int guard = 0; guard < 1000 && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE); ++guard) {
-      if (message.hwnd == m_dialog.m_window) {
-        posted.push_back(message);
-        // A WM_PAINT made up for an invalid window would come back until the window is valid.
-        if (message.message == WM_PAINT) ValidateRect(m_dialog.m_window, nullptr);
-        continue;
-      }
-      DispatchMessageA(&message);
-    }
+    wintest::PumpPending(nullptr, [&](const MSG& message) {
+      if (message.hwnd != m_dialog.m_window) return wintest::Seen::kHandle;
+      posted.push_back(message);
+      // A WM_PAINT made up for an invalid window would come back until the window is valid.
+      if (message.message == WM_PAINT) ValidateRect(m_dialog.m_window, nullptr);
+      return wintest::Seen::kHold;
+    });
     return posted;
   }
 
@@ -526,16 +523,6 @@ TEST_F(CycleTest, TheEnlargedWindowIsToldTheIndexAndReduction) {
 
 class KeyTest : public CycleTest {
  protected:
-  // A modeless dialog's loop: what the modal loop does, so the dialog manager sees the keys.
-  void PumpAsDialog() {
-    MSG message;
-    for (int guard = 0; guard < 1000 && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE); ++guard) {
-      const HWND dialog = m_dialog.m_window;
-      if (dialog && IsDialogMessageA(dialog, &message)) continue;
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
-  }
   void Key(HWND target, UINT message, WPARAM key) {
     PostMessageA(target, message, key, 1);
     PumpAsDialog();
@@ -731,13 +718,9 @@ class OpenTest : public DialogTest {
   }
   // Whether the marker appears within the time a started batch file needs.
   bool Appears(const std::string& marker, DWORD milliseconds) {
-    const DWORD start = GetTickCount();
-    do {
-      if (GetFileAttributesA((m_folder + marker).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-      Pump();
-      Sleep(50);
-    } while (GetTickCount() - start < milliseconds);
-    return false;
+    const std::string path = m_folder + marker;
+    return wintest::PumpUntil([&] { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                              milliseconds);
   }
 
   std::string m_folder;

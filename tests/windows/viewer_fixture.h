@@ -1,7 +1,7 @@
 // The main dialog made modeless in this process, the way the viewer suites drive it: the test owns the
 // message loop and sees what the dialog posts. The test program's settings key is gone before and
-// after each test, so no test sees a setting another one stored; the files a test listed in
-// m_written go afterwards too.
+// after each test, so no test sees a setting another one stored, and a test can plant or read the
+// stored setting through Setting(); the files a test listed in m_written go afterwards too.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +15,7 @@
 
 #include "framework/app.h"
 #include "tests/windows/pump.h"
+#include "tests/windows/registry_value.h"
 #include "viewer/app_settings.h"
 #include "viewer/viewer_app.h"
 #include "viewer/viewer_dlg.h"
@@ -28,7 +29,8 @@ class ViewerDialogTest : public ::testing::Test {
     InitCommonControlsEx(&controls);
   }
   void SetUp() override {
-    RegDeleteTreeA(HKEY_CURRENT_USER, SettingsKey().c_str());
+    ForgetSettings();
+    ASSERT_FALSE(KeyExists(SettingsKey())) << "left over from an earlier run";
     g_expandPicture = 0;
     m_app.SetRegistryKey(kViewerRegistryKey);
   }
@@ -36,7 +38,7 @@ class ViewerDialogTest : public ::testing::Test {
     m_app.m_mainDialog = nullptr;
     if (m_dialog.m_window) DestroyWindow(m_dialog.m_window);
     for (const std::string& path : m_written) DeleteFileA(path.c_str());
-    RegDeleteTreeA(HKEY_CURRENT_USER, SettingsKey().c_str());
+    ForgetSettings();
   }
 
   // The dialog from template 102, with this test's application object as the program's.
@@ -48,11 +50,16 @@ class ViewerDialogTest : public ::testing::Test {
   // Handles whatever is queued, so that what a step posts can be told apart afterwards, and waits
   // for a photo the enlarged window is still decoding (it goes on from a timer after a repaint).
   static void Pump() { wintest::PumpUntilShown(); }
+  // What is queued, as the modal loop would handle it: the dialog manager sees the keys first.
+  void PumpAsDialog() const { wintest::PumpPending(m_dialog.m_window); }
   HWND Item(int id) const { return GetDlgItem(m_dialog.m_window, id); }
   // HKCU\Software\<registry key>\<program name>: where the setting goes.
   std::string SettingsKey() const {
     return std::string("Software\\") + kViewerRegistryKey + "\\" + m_app.m_appName;
   }
+  void ForgetSettings() const { RegDeleteTreeA(HKEY_CURRENT_USER, SettingsKey().c_str()); }
+  // The one setting the viewer stores, as the registry holds it.
+  RegistryValue Setting() const { return {SettingsKey() + "\\PelmoraSettings", "ExpandPicture"}; }
 
   CViewerApp m_app;
   CViewerDlg m_dialog;

@@ -1,5 +1,5 @@
 // Small lookups the Windows suites share: window texts and classes, the thread's dialogs, the
-// temporary folder, the system's own upper-casing.
+// temporary folder, a monitor's work area, the system's own upper-casing.
 #pragma once
 
 #include <windows.h>
@@ -41,6 +41,16 @@ inline std::vector<HWND> ThreadDialogs() {
     if (ClassName(window) == "#32770") dialogs.push_back(window);
   }
   return dialogs;
+}
+
+// The work area of the monitor the window is on (the primary one for none).
+inline RECT WorkAreaOf(HWND window) {
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  const HMONITOR handle = window ? MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)
+                                 : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  GetMonitorInfoA(handle, &monitor);
+  return monitor.rcWork;
 }
 
 // Paints the whole client area in one colour through the window's DC.
