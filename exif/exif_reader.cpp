@@ -184,8 +184,8 @@ void CExifReader::Finish(const std::string& path) {
 
   // A thumbnail that the fixed store can't hold, or that is not wholly inside the payload, is left
   // out rather than cut: a cut JPEG would show as a half-grey preview.
-  if (m_thumbnailLength > 0 && static_cast<std::size_t>(m_thumbnailLength) <= kThumbnailCapacity &&
-      m_thumbnailOffset >= 0 &&
+  if (m_keepThumbnail && m_thumbnailLength > 0 &&
+      static_cast<std::size_t>(m_thumbnailLength) <= kThumbnailCapacity && m_thumbnailOffset >= 0 &&
       m_payload.Holds(static_cast<std::uint32_t>(m_thumbnailOffset), m_thumbnailLength)) {
     std::memcpy(m_thumbnail, m_payload.At(m_thumbnailOffset), static_cast<std::size_t>(m_thumbnailLength));
   } else {
@@ -294,16 +294,24 @@ bool CExifReader::EntryLine(std::uint64_t entry, ExifLine& line, std::uint32_t& 
   }
   if (tag == exif_tag::kThumbnailOffset) m_thumbnailOffset = static_cast<std::int32_t>(n);
   if (tag == exif_tag::kThumbnailLength) m_thumbnailLength = static_cast<std::int32_t>(n);
-  m_value.clear();
-  if (!FormatValue(m_payload, tag, type, n, m_value)) return false;
-  if (m_value.find(':') != std::string::npos) {
-    // Table texts put ": " between code and meaning; each becomes a column break. A ':' never
-    // occurs as a CP932 trail byte, so a plain search is safe.
-    for (std::size_t at = 0; (at = m_value.find(": ", at)) != std::string::npos;)
-      m_value.replace(at, 2, 1, '\t');
-  } else {
-    line += '\t';
+  // The value is formatted in place behind a column break of its own, which a text with a ':'
+  // gives up: table texts put ": " between code and meaning, and each becomes the column break.
+  line += '\t';
+  const std::size_t value = line.size();
+  if (!FormatValue(m_payload, tag, type, n, line)) return false;
+  // A ':' never occurs as a CP932 trail byte, so a plain search is safe.
+  char* const text = &line[0];
+  const std::size_t end = line.size();
+  if (!std::memchr(text + value, ':', end - value)) return true;
+  std::size_t to = value - 1;
+  for (std::size_t from = value; from < end; ++from) {
+    if (text[from] == ':' && from + 1 < end && text[from + 1] == ' ') {
+      text[to++] = '\t';
+      ++from;
+    } else {
+      text[to++] = text[from];
+    }
   }
-  line += m_value;
+  line.resize(to);
   return true;
 }

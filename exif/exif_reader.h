@@ -51,6 +51,10 @@ class CExifReader {
   const std::uint32_t* WalkedIfdsBegin() const { return m_walkedIfds; }
   const std::uint32_t* WalkedIfdsEnd() const { return m_walkedIfds + m_walkedIfdCount; }
 
+  // Whether a read copies the thumbnail into m_thumbnail. A caller that shows none (the dump tool)
+  // turns it off and saves copying up to 32 KiB a photo; m_thumbnailLength then stays 0.
+  bool m_keepThumbnail = true;
+
   std::vector<ExifLine> m_lines;
   std::int32_t m_thumbnailLength = 0;
   std::int32_t m_thumbnailOffset = 0;
@@ -93,5 +97,4 @@ class CExifReader {
   std::size_t m_walkedIfdCount = 0;
   std::size_t m_lineCount = 0;     // lines of the read in progress; m_lines may hold spare ones
   std::size_t m_listingBytes = 0;  // bytes in those lines
-  std::string m_value;             // the value text being formatted; kept to reuse its capacity
 };

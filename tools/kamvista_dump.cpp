@@ -64,6 +64,7 @@ const char* Why(ExifReadFailure failure) {
 class Dumper {
  public:
   explicit Dumper(bool raw) : raw_(raw), eachFile_(StdoutIsTerminal()) {
+    reader_.m_keepThumbnail = false;  // a listing shows none
     // The blocks are the buffering: through stdio's own buffer each would leave in two or three writes.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
   }
