@@ -7,9 +7,9 @@
 #include <vector>
 
 // Code page 932 bytes to UTF-8, written into `out` from `at` on (`out` grows when it is too short;
-// what it holds past the end is left as it is); returns where the UTF-8 ends. A byte that begins
+// what it holds past the end may be overwritten); returns where the UTF-8 ends. A byte that begins
 // no CP932 character becomes U+FFFD and the next byte is read afresh. Each line of a listing goes
-// through here, so nothing is allocated or set up per call once a character has been met.
+// through here, so nothing is allocated or set up per call once `out` is long enough.
 std::size_t WriteUtf8FromCp932(const std::string& text, std::string& out, std::size_t at);
 
 // A command-line path in the form the viewer receives paths: code page 932, backslash-separated.

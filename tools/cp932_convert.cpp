@@ -1,0 +1,141 @@
+#include "tools/cp932_convert.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "tools/cp932_tables.h"
+
+namespace {
+
+using cp932_tables::KindOf;
+using cp932_tables::LengthOf;
+
+constexpr std::uint32_t kReplacement = cp932_tables::kCharacter << 28 | 3u << 24 | 0xBDBFEFu;  // U+FFFD
+
+// Whether every ASCII byte stands for itself: then runs of them are copied as they are.
+bool AsciiSame() {
+  for (std::uint32_t byte = 0; byte < 0x80; ++byte) {
+    if (cp932_tables::kBytes[byte] != (cp932_tables::kCharacter << 28 | 1u << 24 | byte)) return false;
+  }
+  return true;
+}
+
+// What code point `c` converts to: the number of its CP932 bytes (bits 16-17) and the bytes (a lead
+// byte above its trail byte); -1 when the code page has no such character.
+long Cp932Of(std::uint32_t c) {
+  const std::uint64_t* const begin = cp932_tables::kFromUnicode;
+  const std::uint64_t* const end = begin + cp932_tables::kFromUnicodeSize;
+  const std::uint64_t* const found = std::lower_bound(begin, end, std::uint64_t{c} << 24);
+  return found != end && *found >> 24 == c ? static_cast<long>(*found & 0x3FFFF) : -1;
+}
+
+// The code point of the UTF-8 character at `at` and its length, or 0 when the bytes there begin none:
+// a stray or cut byte, a longer form than the character needs, a surrogate, or beyond Unicode.
+std::size_t NextCodePoint(const std::string& text, std::size_t at, std::uint32_t& c) {
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[at + i]); };
+  const std::uint8_t first = byte(0);
+  std::size_t length = 0;
+  std::uint32_t least = 0;
+  if (first < 0x80) {
+    c = first;
+    return 1;
+  } else if (first >= 0xC2 && first < 0xE0) {
+    length = 2, c = first & 0x1F, least = 0x80;
+  } else if (first >= 0xE0 && first < 0xF0) {
+    length = 3, c = first & 0x0F, least = 0x800;
+  } else if (first >= 0xF0 && first < 0xF5) {
+    length = 4, c = first & 0x07, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (text.size() - at < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    c = c << 6 | (byte(i) & 0x3F);
+  }
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return 0;
+  return length;
+}
+
+}  // namespace
+
+std::size_t WriteUtf8(const std::string& text, std::string& out, std::size_t at) {
+  const std::size_t size = text.size();
+  if (!cp932_tables::kKnown) {  // no CP932 in this C library: the bytes as they are
+    if (out.size() < at + size) out.resize(at + size);
+    std::memcpy(&out[at], text.data(), size);
+    return at + size;
+  }
+  static const bool asciiSame = AsciiSame();
+  // Each byte writes at most three, and a character's three are stored whatever its length.
+  if (out.size() < at + 3 * size + 3) out.resize(at + 3 * size + 3);
+  char* const begin = &out[at];
+  char* to = begin;
+  const char* from = text.data();
+  const char* const end = from + size;
+  while (from < end) {
+    // ASCII, most of a listing, eight bytes at a time.
+    if (asciiSame && end - from >= 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, from, 8);
+      if ((eight & 0x8080808080808080u) == 0) {
+        std::memcpy(to, &eight, 8);
+        from += 8;
+        to += 8;
+        continue;
+      }
+    }
+    const auto lead = static_cast<std::uint8_t>(*from);
+    std::uint32_t code = cp932_tables::kBytes[lead];
+    std::size_t advance = 1;
+    if (KindOf(code) == cp932_tables::kLead) {
+      // A lead byte at the end, or before a byte that makes no character with it, stands alone.
+      code = cp932_tables::kInvalid;
+      if (end - from >= 2) {
+        const std::uint32_t pair = cp932_tables::kPairs[(cp932_tables::kPairRows[lead] - 1) * 256 +
+                                                        static_cast<std::uint8_t>(from[1])];
+        if (KindOf(pair) == cp932_tables::kCharacter) code = pair, advance = 2;
+      }
+    }
+    if (KindOf(code) != cp932_tables::kCharacter) code = kReplacement;
+    to[0] = static_cast<char>(code);
+    to[1] = static_cast<char>(code >> 8);
+    to[2] = static_cast<char>(code >> 16);
+    to += LengthOf(code);
+    from += advance;
+  }
+  return at + static_cast<std::size_t>(to - begin);
+}
+
+std::string Cp932FromUtf8(const std::string& text) {
+  if (!cp932_tables::kKnown) return text;
+  // Whether ASCII stays as it is: then a name in ASCII, as most are, needs no search.
+  static const bool asciiSame = [] {
+    for (std::uint32_t c = 0; c < 0x80; ++c) {
+      if (Cp932Of(c) != static_cast<long>(1 << 16 | c)) return false;
+    }
+    return true;
+  }();
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    if (asciiSame && static_cast<std::uint8_t>(text[at]) < 0x80) {
+      out += text[at++];
+      continue;
+    }
+    std::uint32_t c = 0;
+    const std::size_t length = NextCodePoint(text, at, c);
+    const long code = length > 0 ? Cp932Of(c) : -1;
+    if (code < 0) {
+      // iconv stops at the byte; the text goes on from the next one.
+      out += '?';
+      ++at;
+      continue;
+    }
+    if (code >> 16 == 2) out += static_cast<char>(code >> 8 & 0xFF);
+    if (code >> 16 >= 1) out += static_cast<char>(code & 0xFF);
+    at += length;
+  }
+  return out;
+}
