@@ -8,15 +8,10 @@
 
 namespace {
 
-using cp932_tables::KindOf;
-using cp932_tables::LengthOf;
-
-constexpr std::uint32_t kReplacement = cp932_tables::kCharacter << 28 | 3u << 24 | 0xBDBFEFu;  // U+FFFD
-
 // Whether every ASCII byte stands for itself: then runs of them are copied as they are.
 bool AsciiSame() {
   for (std::uint32_t byte = 0; byte < 0x80; ++byte) {
-    if (cp932_tables::kBytes[byte] != (cp932_tables::kCharacter << 28 | 1u << 24 | byte)) return false;
+    if (cp932_tables::kBytes[byte] != cp932_tables::Step(byte, 1, 1)) return false;
   }
   return true;
 }
@@ -68,42 +63,40 @@ std::size_t WriteUtf8(const std::string& text, std::string& out, std::size_t at)
     return at + size;
   }
   static const bool asciiSame = AsciiSame();
-  // Each byte writes at most three, and a character's three are stored whatever its length.
-  if (out.size() < at + 3 * size + 3) out.resize(at + 3 * size + 3);
+  const bool ascii =
+      asciiSame;  // held here: the stores below could alias a static for all the compiler knows
+  // A step stores four bytes and keeps at most three for each byte it reads.
+  if (out.size() < at + 3 * size + 4) out.resize(at + 3 * size + 4);
   char* const begin = &out[at];
   char* to = begin;
   const char* from = text.data();
   const char* const end = from + size;
   while (from < end) {
-    // ASCII, most of a listing, eight bytes at a time.
-    if (asciiSame && end - from >= 8) {
-      std::uint64_t eight;
-      std::memcpy(&eight, from, 8);
-      if ((eight & 0x8080808080808080u) == 0) {
+    const auto byte = static_cast<std::uint8_t>(*from);
+    if (byte < 0x80 && ascii) {
+      // ASCII, most of a listing: eight bytes at a time, then one at a time up to what is not.
+      for (std::uint64_t eight; end - from >= 8; from += 8, to += 8) {
+        std::memcpy(&eight, from, 8);
+        if ((eight & 0x8080808080808080u) != 0) break;
         std::memcpy(to, &eight, 8);
-        from += 8;
-        to += 8;
-        continue;
       }
+      while (from < end && static_cast<std::uint8_t>(*from) < 0x80) *to++ = *from++;
+      continue;
     }
-    const auto lead = static_cast<std::uint8_t>(*from);
-    std::uint32_t code = cp932_tables::kBytes[lead];
-    std::size_t advance = 1;
-    if (KindOf(code) == cp932_tables::kLead) {
-      // A lead byte at the end, or before a byte that makes no character with it, stands alone.
-      code = cp932_tables::kInvalid;
-      if (end - from >= 2) {
-        const std::uint32_t pair = cp932_tables::kPairs[(cp932_tables::kPairRows[lead] - 1) * 256 +
-                                                        static_cast<std::uint8_t>(from[1])];
-        if (KindOf(pair) == cp932_tables::kCharacter) code = pair, advance = 2;
-      }
+    std::uint32_t step = cp932_tables::kBytes[byte];
+    if (step & cp932_tables::kLeadBit) {
+      step = end - from >= 2 ? cp932_tables::kPairs[(cp932_tables::kPairRows[byte] - 1) * 256 +
+                                                    static_cast<std::uint8_t>(from[1])]
+                             : step & ~cp932_tables::kLeadBit;
     }
-    if (KindOf(code) != cp932_tables::kCharacter) code = kReplacement;
-    to[0] = static_cast<char>(code);
-    to[1] = static_cast<char>(code >> 8);
-    to[2] = static_cast<char>(code >> 16);
-    to += LengthOf(code);
-    from += advance;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(to, &step, 4);  // the UTF-8 bytes come first
+#else
+    to[0] = static_cast<char>(step), to[1] = static_cast<char>(step >> 8),
+    to[2] = static_cast<char>(step >> 16);
+#endif
+    to += cp932_tables::LengthOf(step);
+    from += cp932_tables::AdvanceOf(step);
   }
   return at + static_cast<std::size_t>(to - begin);
 }

@@ -10,16 +10,23 @@ namespace cp932_tables {
 // False when the C library has no CP932; the tables then hold nothing and text passes as it is.
 extern const bool kKnown;
 
-// One conversion packs up to three UTF-8 bytes (the first in the low byte), their number in bits 24-25
-// and its kind in bits 28-29.
-enum Kind : std::uint32_t { kInvalid = 0, kCharacter = 1, kLead = 2 };
-constexpr Kind KindOf(std::uint32_t packed) { return static_cast<Kind>(packed >> 28 & 3); }
-constexpr std::size_t LengthOf(std::uint32_t packed) { return packed >> 24 & 3; }
+// One step of the conversion: up to three UTF-8 bytes (the first in the low byte), their number in
+// bits 24-25, and the number of CP932 bytes they stand for in bits 26-27. A byte, or a lead byte and
+// the byte after it, that begins no character stands for that one byte, written as U+FFFD.
+constexpr std::uint32_t Step(std::uint32_t utf8, std::uint32_t length, std::uint32_t advance) {
+  return utf8 | length << 24 | advance << 26;
+}
+constexpr std::uint32_t kReplacement = Step(0xBDBFEF, 3, 1);  // EF BF BD
+constexpr std::size_t LengthOf(std::uint32_t step) { return step >> 24 & 3; }
+constexpr std::size_t AdvanceOf(std::uint32_t step) { return step >> 26 & 3; }
+// In kBytes: a lead byte, whose step depends on the next byte. Without that bit, the step of a lead
+// byte that ends the text.
+constexpr std::uint32_t kLeadBit = 1u << 31;
 
-// Each byte on its own: a character, a lead byte, or a byte that begins none.
+// By byte: its step.
 extern const std::uint32_t kBytes[256];
-// By lead byte: 1 + its row in kPairs, which holds what the lead byte and each trail byte make (a
-// character, or kInvalid when the pair is none); 0 for other bytes.
+// By lead byte: 1 + its row in kPairs, which holds the step of the lead byte and each trail byte;
+// 0 for other bytes.
 extern const std::uint32_t kPairRows[256];
 extern const std::uint32_t kPairs[];
 

@@ -17,16 +17,12 @@
 
 namespace {
 
-using cp932_tables::kCharacter;
-using cp932_tables::Kind;
-using cp932_tables::kInvalid;
-using cp932_tables::kLead;
-
-std::uint32_t Pack(Kind kind, const std::string& utf8) {
-  std::uint32_t packed = kind << 28 | static_cast<std::uint32_t>(utf8.size()) << 24;
+// The step that writes `utf8` for `advance` CP932 bytes.
+std::uint32_t StepOf(const std::string& utf8, std::uint32_t advance) {
+  std::uint32_t bytes = 0;
   for (std::size_t i = 0; i < utf8.size(); ++i)
-    packed |= std::uint32_t{static_cast<std::uint8_t>(utf8[i])} << 8 * i;
-  return packed;
+    bytes |= std::uint32_t{static_cast<std::uint8_t>(utf8[i])} << 8 * i;
+  return cp932_tables::Step(bytes, static_cast<std::uint32_t>(utf8.size()), advance);
 }
 
 class Converter {
@@ -110,30 +106,30 @@ int main(int argc, char** argv) {
 
   // Each byte on its own, then each pair after a lead byte; a pair that is no character stands for
   // its first byte alone (U+FFFD), and the next byte is read afresh.
-  std::vector<std::uint32_t> bytes(256, Pack(kInvalid, "")), pairs;
+  std::vector<std::uint32_t> bytes(256, cp932_tables::kReplacement), pairs;
   std::vector<std::uint32_t> pairRows(256, 0);  // lead byte: 1 + its row in pairs; others 0
   std::string out;
   for (int byte = 0; known && byte < 256; ++byte) {
     switch (toUtf8.Convert(std::string(1, static_cast<char>(byte)), out)) {
       case Converter::Outcome::kWhole:
         if (out.size() > 3) return Fail("a character of more than three UTF-8 bytes");
-        bytes[byte] = Pack(kCharacter, out);
+        bytes[byte] = StepOf(out, 1);
         break;
       case Converter::Outcome::kIncomplete: {
-        bytes[byte] = Pack(kLead, "");
+        bytes[byte] = cp932_tables::kLeadBit | cp932_tables::kReplacement;
         pairRows[byte] = static_cast<std::uint32_t>(pairs.size() / 256 + 1);
         for (int trail = 0; trail < 256; ++trail) {
           const std::string two = {static_cast<char>(byte), static_cast<char>(trail)};
           const bool whole = toUtf8.Convert(two, out) == Converter::Outcome::kWhole;
           if (whole && out.size() > 3) return Fail("a character of more than three UTF-8 bytes");
-          pairs.push_back(whole ? Pack(kCharacter, out) : Pack(kInvalid, ""));
+          pairs.push_back(whole ? StepOf(out, 2) : cp932_tables::kReplacement);
         }
         break;
       }
       case Converter::Outcome::kInvalid: break;
     }
   }
-  if (pairs.empty()) pairs.push_back(Pack(kInvalid, ""));
+  if (pairs.empty()) pairs.push_back(cp932_tables::kReplacement);
 
   // Every code point that iconv converts, in order: the code point from bit 24 on, the number of
   // bytes (0 for a code point that iconv drops, such as a language tag) in bits 16-17, and below them
