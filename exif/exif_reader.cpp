@@ -109,18 +109,28 @@ bool CExifReader::Read(std::string path) {
   // a second call for the segment; bytes past this segment's end are not looked at.
   std::unique_ptr<std::uint8_t[]> head(new (std::nothrow) std::uint8_t[kLongestHead]);
   if (!head) return Fail(ExifReadFailure::kOutOfMemory);
-  return Parse(head.get(), file.ReadFully(head.get(), kLongestHead), path);
+  return Parse(head.get(), file.ReadFully(head.get(), kLongestHead), nullptr, path);
 }
 
 bool CExifReader::ReadBytes(const std::uint8_t* file, std::size_t size, std::string path) {
   Reset();
-  return Parse(file, size, path);
+  return Parse(file, size, nullptr, path);
 }
 
-bool CExifReader::Parse(const std::uint8_t* file, std::size_t size, const std::string& path) {
+bool CExifReader::ReadHead(HeadSource& head, std::string path) {
+  Reset();
+  head.ReadUpTo(kHeadSize);
+  return Parse(head.data(), head.length(), &head, path);
+}
+
+bool CExifReader::Parse(const std::uint8_t* file, std::size_t size, HeadSource* source,
+                        const std::string& path) {
   const long wanted = PayloadLengthFromHead(file, size);
   if (wanted < 0) return Fail(m_failure);
-  m_payload = Payload(file + kHeadSize, std::min(size - kHeadSize, static_cast<std::size_t>(wanted)));
+  // What the file holds of the payload; from a source, not all of it may have arrived yet.
+  const std::uint64_t fileSize = source ? std::max<std::uint64_t>(source->fileSize(), size) : size;
+  const auto inFile = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize - kHeadSize, wanted));
+  m_payload = Payload(file + kHeadSize, std::min(size - kHeadSize, inFile), inFile, source, kHeadSize);
   try {
     Finish(path);
     m_lines.resize(m_lineCount);
@@ -131,8 +141,10 @@ bool CExifReader::Parse(const std::uint8_t* file, std::size_t size, const std::s
     return Fail(ExifReadFailure::kOutOfMemory);
   }
   m_payload = Payload();
-  // What is wanted runs two bytes past the segment's end; only the segment itself counts as cut.
-  m_segmentTruncated = size - kHeadSize < static_cast<std::size_t>(wanted) - 2;
+  // What is wanted runs two bytes past the segment's end; only the segment itself counts as cut. A
+  // source may have found the file shorter than it said while it read.
+  const std::uint64_t arrived = source ? std::max<std::uint64_t>(source->fileSize(), source->length()) : size;
+  m_segmentTruncated = arrived - kHeadSize < static_cast<std::uint64_t>(wanted) - 2;
   return true;
 }
 
@@ -241,8 +253,13 @@ void CExifReader::WalkIfd(std::uint32_t offset) {
 void CExifReader::AppendText(std::uint64_t offset, std::uint32_t count, ExifLine& line) const {
   const char* text = reinterpret_cast<const char*>(m_payload.At(offset));
   const std::size_t room = std::min<std::uint64_t>(count, m_payload.size() - offset);
-  const void* end = std::memchr(text, 0, room);
-  line.append(text, end ? static_cast<const char*>(end) - text : room);
+  // Most texts end well before their count says (a maker note after its signature), so a payload
+  // that arrives as it is read gets the rest only when no zero byte came yet.
+  const void* end = std::memchr(text, 0, m_payload.Arrived(offset, room));
+  if (!end && m_payload.Arrived(offset, room) < room && m_payload.Arrive(offset + room)) {
+    end = std::memchr(text, 0, room);
+  }
+  line.append(text, end ? static_cast<const char*>(end) - text : m_payload.Arrived(offset, room));
 }
 
 bool CExifReader::EntryLine(std::uint64_t entry, ExifLine& line, std::uint32_t& n) {

@@ -184,45 +184,53 @@ std::string WhyNotARegularFile(const std::string& path) {
   return WhyNotRegular(info.st_mode);
 }
 
-bool ReadFileHead(const std::string& path, bool listedRegular, const HeadSize& size,
-                  std::vector<std::uint8_t>& head, std::size_t& length, std::string& why) {
+FileHead::~FileHead() { Close(); }
+
+void FileHead::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool FileHead::Open(const std::string& path, std::size_t first, std::size_t most, std::string& why) {
+  Close();
+  length_ = 0;
+  most_ = most;
+  failure_.clear();
   // Non-blocking in case the path became a FIFO since it was looked at: the open does not wait for a
-  // writer, and the type is checked again on what was opened. A file its folder's listing has just
-  // named a regular file is read without that look (a system call costs here about a tenth of
-  // reading the head): should it have been swapped for a FIFO or a device in between, the read
-  // still neither waits nor takes more than size.most bytes.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
+  // writer, and the type is checked again on what was opened, which also tells the file's length.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd_ < 0) {
     why = LastSystemError();
     return false;
   }
-  if (listedRegular) {
-    why.clear();
-  } else {
-    struct stat info;
-    why = fstat(fd, &info) != 0 ? LastSystemError() : WhyNotRegular(info.st_mode);
-  }
-  // Grown once, never shrunk: filling 64 KiB with zeros for every file would cost more than the read.
-  if (head.size() < size.most) head.resize(size.most);
-  std::size_t done = 0, wanted = size.first;
-  bool told = false;
-  while (why.empty() && done < wanted) {
-    const ssize_t got = ::read(fd, head.data() + done, wanted - done);
+  struct stat info;
+  why = fstat(fd_, &info) != 0 ? LastSystemError() : WhyNotRegular(info.st_mode);
+  if (!why.empty()) return false;
+  fileSize_ = static_cast<std::uint64_t>(info.st_size);
+  // Grown once, never shrunk: filling 64 KiB with zeros for every file would cost more than the read,
+  // and the bytes stay where they are while the reader looks at them.
+  if (head_.size() < most) head_.resize(most);
+  ReadUpTo(first);
+  why = failure_;
+  return why.empty();
+}
+
+void FileHead::ReadUpTo(std::size_t size) {
+  // In whole steps of kStep bytes: a read costs far more than the bytes it copies, and what the reader
+  // asks for next mostly follows what it has.
+  constexpr std::size_t kStep = 4096;
+  size = std::min(most_, (size + kStep - 1) / kStep * kStep);
+  while (fd_ >= 0 && failure_.empty() && length_ < size) {
+    const ssize_t got = ::read(fd_, head_.data() + length_, size - length_);
     if (got > 0) {
-      done += static_cast<std::size_t>(got);
-      if (!told && done >= size.first) {
-        wanted = std::min(size.most, std::max(done, size.wanted(head.data(), done)));
-        told = true;
-      }
+      length_ += static_cast<std::size_t>(got);
     } else if (got == 0) {
+      fileSize_ = length_;  // shorter than it said
       break;
     } else if (errno != EINTR) {
-      why = LastSystemError();
+      failure_ = LastSystemError();
     }
   }
-  ::close(fd);
-  length = done;
-  return why.empty();
 }
 
 #endif
