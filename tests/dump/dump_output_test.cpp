@@ -46,12 +46,16 @@ TEST(DumpOutput, TextsAsIconvGivesThem) {
       "",
       "DIGITAL CAMERA",
       "画像ファイル：             \t\tDSC00001.JPG",  // a label, its padding and TABs, a value
-      "ｶﾒﾗ 運動会",                                   // half-width katakana among double-byte characters
-      "\x88",                                         // a lead byte that ends the text
-      "abc\x88",                                      // ... after ASCII
-      "\x88\x20運",                                   // a lead byte whose next byte is no trail byte
-      "\x80\xA0\xFD\xFE\xFF",                         // bytes that begin no character
-      "\x81\x81\x81",                                 // a character, then a lead byte cut off
+      // Labels of one length that begin alike: a writer that keeps labels must tell them apart.
+      "画像データロケーション：   \t\t1234",
+      "画像データの並び：         \t\t1",
+      "画像データロケーション：   \t\t1234",
+      "ｶﾒﾗ 運動会",            // half-width katakana among double-byte characters
+      "\x88",                  // a lead byte that ends the text
+      "abc\x88",               // ... after ASCII
+      "\x88\x20運",            // a lead byte whose next byte is no trail byte
+      "\x80\xA0\xFD\xFE\xFF",  // bytes that begin no character
+      "\x81\x81\x81",          // a character, then a lead byte cut off
       "12345678\x93\xFA"
       "9abcdefghi",  // a character between runs of eight and more
       std::string("nul\0inside", 10),
