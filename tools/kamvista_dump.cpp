@@ -37,11 +37,12 @@ const char kUsage[] =
 // What the reader may look at of a file: 12 bytes (SOI, the APP1 marker and length, "Exif"), then
 // the rest of the APP1 segment and the two bytes after it; at most a 65535-byte segment's.
 constexpr std::size_t kLongestHead = 12 + 65535 - 6;
-// The first read. A camera's entries and their texts lie in the segment's first kilobytes and its
-// thumbnail after them, which the listing does not show: the reader has the file read on only as far
-// as it looks, and the thumbnail is mostly never copied. A head that is no EXIF APP1 segment needs
-// nothing more: the reader refuses it on its first 12 bytes.
-constexpr std::size_t kFirstRead = 4096;
+// The first read. A camera's entries, their texts and its maker note lie in the segment's first
+// kilobytes and its thumbnail after them, which the listing does not show: the reader has the file
+// read on only as far as it looks, and the thumbnail is mostly never copied. A maker note of a few
+// kilobytes puts IFD1 past 4 KiB, and a second read costs more than copying 4 KiB more in the first.
+// A head that is no EXIF APP1 segment needs nothing more: the reader refuses it on its first 12 bytes.
+constexpr std::size_t kFirstRead = 8192;
 #endif
 
 const char* Why(ExifReadFailure failure) {
