@@ -207,9 +207,11 @@ bool FileHead::Open(const std::string& path, std::size_t first, std::size_t most
   why = fstat(fd_, &info) != 0 ? LastSystemError() : WhyNotRegular(info.st_mode);
   if (!why.empty()) return false;
   fileSize_ = static_cast<std::uint64_t>(info.st_size);
-  // Grown once, never shrunk: filling 64 KiB with zeros for every file would cost more than the read,
-  // and the bytes stay where they are while the reader looks at them.
-  if (head_.size() < most) head_.resize(most);
+  // Grown once, never shrunk, so that the bytes stay where they are while the reader looks at them.
+  if (capacity_ < most) {
+    head_.reset(new std::uint8_t[most]);
+    capacity_ = most;
+  }
   ReadUpTo(first);
   why = failure_;
   return why.empty();
@@ -221,7 +223,7 @@ void FileHead::ReadUpTo(std::size_t size) {
   constexpr std::size_t kStep = 4096;
   size = std::min(most_, (size + kStep - 1) / kStep * kStep);
   while (fd_ >= 0 && failure_.empty() && length_ < size) {
-    const ssize_t got = ::read(fd_, head_.data() + length_, size - length_);
+    const ssize_t got = ::read(fd_, head_.get() + length_, size - length_);
     if (got > 0) {
       length_ += static_cast<std::size_t>(got);
     } else if (got == 0) {

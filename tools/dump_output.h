@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,14 +54,17 @@ class FileHead final : public HeadSource {
   const std::string& failure() const { return failure_; }
   void Close();
 
-  const std::uint8_t* data() const override { return head_.data(); }
+  const std::uint8_t* data() const override { return head_.get(); }
   std::size_t length() const override { return length_; }
   std::uint64_t fileSize() const override { return fileSize_; }
   void ReadUpTo(std::size_t size) override;
 
  private:
   int fd_ = -1;
-  std::vector<std::uint8_t> head_;
+  // Allocated once and never filled beforehand: a page of it costs only when a read reaches it, and
+  // a fresh page costs the dump as much as a dozen system calls.
+  std::unique_ptr<std::uint8_t[]> head_;
+  std::size_t capacity_ = 0;
   std::size_t length_ = 0;
   std::size_t most_ = 0;
   std::uint64_t fileSize_ = 0;

@@ -64,6 +64,9 @@ class Dumper {
  public:
   explicit Dumper(bool raw) : raw_(raw), eachFile_(StdoutIsTerminal()) {
     reader_.m_keepThumbnail = false;  // a listing shows none
+    // Room for a block and the photo that ends it, made once: growing by doubling would touch fresh
+    // pages again and again, and a fresh page costs as much as a dozen system calls.
+    out_.reserve(2 * kBlock);
     // The blocks are the buffering: through stdio's own buffer each would leave in two or three writes.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
   }
