@@ -109,18 +109,28 @@ bool CExifReader::Read(std::string path) {
   // a second call for the segment; bytes past this segment's end are not looked at.
   std::unique_ptr<std::uint8_t[]> head(new (std::nothrow) std::uint8_t[kLongestHead]);
   if (!head) return Fail(ExifReadFailure::kOutOfMemory);
-  return Parse(head.get(), file.ReadFully(head.get(), kLongestHead), path);
+  return Parse(head.get(), file.ReadFully(head.get(), kLongestHead), nullptr, path);
 }
 
 bool CExifReader::ReadBytes(const std::uint8_t* file, std::size_t size, std::string path) {
   Reset();
-  return Parse(file, size, path);
+  return Parse(file, size, nullptr, path);
 }
 
-bool CExifReader::Parse(const std::uint8_t* file, std::size_t size, const std::string& path) {
+bool CExifReader::ReadHead(HeadSource& head, std::string path) {
+  Reset();
+  head.ReadUpTo(kHeadSize);
+  return Parse(head.data(), head.length(), &head, path);
+}
+
+bool CExifReader::Parse(const std::uint8_t* file, std::size_t size, HeadSource* source,
+                        const std::string& path) {
   const long wanted = PayloadLengthFromHead(file, size);
   if (wanted < 0) return Fail(m_failure);
-  m_payload = Payload(file + kHeadSize, std::min(size - kHeadSize, static_cast<std::size_t>(wanted)));
+  // What the file holds of the payload; from a source, not all of it may have arrived yet.
+  const std::uint64_t fileSize = source ? std::max<std::uint64_t>(source->fileSize(), size) : size;
+  const auto inFile = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize - kHeadSize, wanted));
+  m_payload = Payload(file + kHeadSize, std::min(size - kHeadSize, inFile), inFile, source, kHeadSize);
   try {
     Finish(path);
     m_lines.resize(m_lineCount);
@@ -131,8 +141,10 @@ bool CExifReader::Parse(const std::uint8_t* file, std::size_t size, const std::s
     return Fail(ExifReadFailure::kOutOfMemory);
   }
   m_payload = Payload();
-  // What is wanted runs two bytes past the segment's end; only the segment itself counts as cut.
-  m_segmentTruncated = size - kHeadSize < static_cast<std::size_t>(wanted) - 2;
+  // What is wanted runs two bytes past the segment's end; only the segment itself counts as cut. A
+  // source may have found the file shorter than it said while it read.
+  const std::uint64_t arrived = source ? std::max<std::uint64_t>(source->fileSize(), source->length()) : size;
+  m_segmentTruncated = arrived - kHeadSize < static_cast<std::uint64_t>(wanted) - 2;
   return true;
 }
 
@@ -184,8 +196,8 @@ void CExifReader::Finish(const std::string& path) {
 
   // A thumbnail that the fixed store can't hold, or that is not wholly inside the payload, is left
   // out rather than cut: a cut JPEG would show as a half-grey preview.
-  if (m_thumbnailLength > 0 && static_cast<std::size_t>(m_thumbnailLength) <= kThumbnailCapacity &&
-      m_thumbnailOffset >= 0 &&
+  if (m_keepThumbnail && m_thumbnailLength > 0 &&
+      static_cast<std::size_t>(m_thumbnailLength) <= kThumbnailCapacity && m_thumbnailOffset >= 0 &&
       m_payload.Holds(static_cast<std::uint32_t>(m_thumbnailOffset), m_thumbnailLength)) {
     std::memcpy(m_thumbnail, m_payload.At(m_thumbnailOffset), static_cast<std::size_t>(m_thumbnailLength));
   } else {
@@ -241,8 +253,13 @@ void CExifReader::WalkIfd(std::uint32_t offset) {
 void CExifReader::AppendText(std::uint64_t offset, std::uint32_t count, ExifLine& line) const {
   const char* text = reinterpret_cast<const char*>(m_payload.At(offset));
   const std::size_t room = std::min<std::uint64_t>(count, m_payload.size() - offset);
-  const void* end = std::memchr(text, 0, room);
-  line.append(text, end ? static_cast<const char*>(end) - text : room);
+  // Most texts end well before their count says (a maker note after its signature), so a payload
+  // that arrives as it is read gets the rest only when no zero byte came yet.
+  const void* end = std::memchr(text, 0, m_payload.Arrived(offset, room));
+  if (!end && m_payload.Arrived(offset, room) < room && m_payload.Arrive(offset + room)) {
+    end = std::memchr(text, 0, room);
+  }
+  line.append(text, end ? static_cast<const char*>(end) - text : m_payload.Arrived(offset, room));
 }
 
 bool CExifReader::EntryLine(std::uint64_t entry, ExifLine& line, std::uint32_t& n) {
@@ -294,16 +311,24 @@ bool CExifReader::EntryLine(std::uint64_t entry, ExifLine& line, std::uint32_t& 
   }
   if (tag == exif_tag::kThumbnailOffset) m_thumbnailOffset = static_cast<std::int32_t>(n);
   if (tag == exif_tag::kThumbnailLength) m_thumbnailLength = static_cast<std::int32_t>(n);
-  m_value.clear();
-  if (!FormatValue(m_payload, tag, type, n, m_value)) return false;
-  if (m_value.find(':') != std::string::npos) {
-    // Table texts put ": " between code and meaning; each becomes a column break. A ':' never
-    // occurs as a CP932 trail byte, so a plain search is safe.
-    for (std::size_t at = 0; (at = m_value.find(": ", at)) != std::string::npos;)
-      m_value.replace(at, 2, 1, '\t');
-  } else {
-    line += '\t';
+  // The value is formatted in place behind a column break of its own, which a text with a ':'
+  // gives up: table texts put ": " between code and meaning, and each becomes the column break.
+  line += '\t';
+  const std::size_t value = line.size();
+  if (!FormatValue(m_payload, tag, type, n, line)) return false;
+  // A ':' never occurs as a CP932 trail byte, so a plain search is safe.
+  char* const text = &line[0];
+  const std::size_t end = line.size();
+  if (!std::memchr(text + value, ':', end - value)) return true;
+  std::size_t to = value - 1;
+  for (std::size_t from = value; from < end; ++from) {
+    if (text[from] == ':' && from + 1 < end && text[from + 1] == ' ') {
+      text[to++] = '\t';
+      ++from;
+    } else {
+      text[to++] = text[from];
+    }
   }
-  line += m_value;
+  line.resize(to);
   return true;
 }

@@ -47,9 +47,18 @@ class CExifReader {
   // line. Bytes past the APP1 segment's end (and the two after it) are not looked at.
   bool ReadBytes(const std::uint8_t* file, std::size_t size, std::string path);
 
+  // The same on a file read only as far as the listing needs (for the dump tool, which shows no
+  // thumbnail): `head` reads on whenever the reader looks past what has arrived. Every result is
+  // what ReadBytes gives on the whole file, unless reading fails on the way.
+  bool ReadHead(HeadSource& head, std::string path);
+
   // Payload offsets of the IFDs the last read walked, in the order it began them.
   const std::uint32_t* WalkedIfdsBegin() const { return m_walkedIfds; }
   const std::uint32_t* WalkedIfdsEnd() const { return m_walkedIfds + m_walkedIfdCount; }
+
+  // Whether a read copies the thumbnail into m_thumbnail. A caller that shows none (the dump tool)
+  // turns it off and saves copying up to 32 KiB a photo; m_thumbnailLength then stays 0.
+  bool m_keepThumbnail = true;
 
   std::vector<ExifLine> m_lines;
   std::int32_t m_thumbnailLength = 0;
@@ -65,7 +74,7 @@ class CExifReader {
 
  private:
   void Reset();
-  bool Parse(const std::uint8_t* file, std::size_t size, const std::string& path);
+  bool Parse(const std::uint8_t* file, std::size_t size, HeadSource* source, const std::string& path);
   // Checks the first 12 bytes and returns the number of bytes to read after them (L - 6), or -1
   // with m_failure set.
   long PayloadLengthFromHead(const std::uint8_t* head, std::size_t size);
@@ -93,5 +102,4 @@ class CExifReader {
   std::size_t m_walkedIfdCount = 0;
   std::size_t m_lineCount = 0;     // lines of the read in progress; m_lines may hold spare ones
   std::size_t m_listingBytes = 0;  // bytes in those lines
-  std::string m_value;             // the value text being formatted; kept to reuse its capacity
 };

@@ -1,14 +1,14 @@
 #include "exif/tag_catalogue.h"
 
-#include <algorithm>
 #include <array>
 #include <iterator>
+#include <string_view>
 
 // The spaces pad each label to a fixed byte width, and the TABs inside some labels are part of them:
 // the list view splits a line at every TAB, so they move the label's tail into the value column.
 // One row a line, comments aligned by display width.
 // clang-format off
-const TagCatalogueRow TagCatalogue[] = {
+constexpr TagCatalogueRow TagCatalogue[] = {
     {0x0100, "画像の幅：\t                "},  // ImageWidth
     {0x0101, "画像の高さ：               "},  // ImageLength
     {0x0102, "画像のビット深度：         "},  // BitsPerSample
@@ -104,23 +104,50 @@ const std::size_t kTagCatalogueSize = std::size(TagCatalogue);
 
 namespace {
 
-// Rows ordered by tag, built once: every entry of every photo is looked up, so a binary search over
-// this index replaces the walk through the catalogue. The catalogue has no tag twice, so both find
-// the same row.
-using TagIndex = std::array<const TagCatalogueRow*, std::size(TagCatalogue)>;
+// The tags in order and their labels beside them, sorted when the program is compiled: every entry
+// of every photo is looked up, and a search over the tags alone, with the label's length at hand,
+// costs a fraction of a search over the rows and a copy that measures the label first. The
+// catalogue has no tag twice, so the search finds the row a walk through the catalogue would.
+constexpr std::size_t kRows = std::size(TagCatalogue);
+struct TagIndex {
+  std::array<std::uint16_t, kRows> tags{};
+  std::array<std::string_view, kRows> labels{};
+};
 
-TagIndex MakeIndex() {
+constexpr TagIndex MakeIndex() {
   TagIndex index;
-  for (std::size_t i = 0; i < index.size(); ++i) index[i] = &TagCatalogue[i];
-  std::sort(index.begin(), index.end(), [](auto* a, auto* b) { return a->tag < b->tag; });
+  for (std::size_t i = 0; i < kRows; ++i) {  // insertion sort: std::sort is not constexpr in C++17
+    std::size_t at = i;
+    for (; at > 0 && index.tags[at - 1] > TagCatalogue[i].tag; --at) {
+      index.tags[at] = index.tags[at - 1];
+      index.labels[at] = index.labels[at - 1];
+    }
+    index.tags[at] = TagCatalogue[i].tag;
+    index.labels[at] = TagCatalogue[i].label;
+  }
   return index;
 }
+
+constexpr TagIndex kIndex = MakeIndex();
 
 }  // namespace
 
 void LookUpLabel(std::uint16_t tag, std::string& line) {
-  static const TagIndex index = MakeIndex();
-  const auto it = std::lower_bound(index.begin(), index.end(), tag,
-                                   [](auto* row, std::uint16_t t) { return row->tag < t; });
-  if (it != index.end() && (*it)->tag == tag) line = (*it)->label;
+  std::size_t low = 0, high = kRows;  // the tag, if listed, is at or after low and before high
+  while (low < high) {
+    const std::size_t middle = (low + high) / 2;
+    if (kIndex.tags[middle] < tag) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (low == kRows || kIndex.tags[low] != tag) return;
+  // The reader hands over an empty line, and appending to it costs less than replacing its text.
+  const std::string_view label = kIndex.labels[low];
+  if (line.empty()) {
+    line.append(label.data(), label.size());
+  } else {
+    line.assign(label.data(), label.size());
+  }
 }

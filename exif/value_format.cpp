@@ -1,9 +1,9 @@
 #include "exif/value_format.h"
 
-#include <charconv>
 #include <cmath>
 #include <iterator>
 
+#include "exif/decimal.h"
 #include "exif/tiff.h"
 
 namespace {
@@ -132,19 +132,6 @@ const LightSourceText kLightSource[] = {
 template <std::size_t Size>
 void AppendRow(std::string& out, const char* const (&table)[Size], std::uint32_t index) {
   if (index < Size) out += table[index];
-}
-
-// Numbers go through to_chars rather than printf: no locale, and the same digits from glibc and
-// from the Windows runtime.
-void AppendInteger(std::string& out, long long value) {
-  char digits[24];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
-
-void AppendFixed(std::string& out, double value, int decimals) {
-  char digits[400];  // a double's integer part has at most 309 digits
-  out.append(digits,
-             std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals).ptr);
 }
 
 // A second and longer in seconds; shorter ones as the 1/n a camera names them by, unless 1/n is more

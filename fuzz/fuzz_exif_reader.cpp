@@ -1,7 +1,8 @@
-// libFuzzer target over CExifReader::ReadBytes. The sanitizers catch reads outside the payload and
-// undefined arithmetic; the checks below catch results that are wrong without touching bad memory: a
-// thumbnail that is not the file's own bytes, a listing longer than the payload can hold, and output
-// that depends on what the reader object read before, an IFD walked twice, and a listing over its bound.
+// libFuzzer target over CExifReader::ReadBytes, and ReadHead held to it. The sanitizers catch reads
+// outside the payload and undefined arithmetic; the checks below catch results that are wrong without
+// touching bad memory: a thumbnail that is not the file's own bytes, a listing longer than the payload
+// can hold, output that depends on what the reader object read before or on how much of the file had
+// arrived, an IFD walked twice, and a listing over its bound.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "exif/exif_reader.h"
 #include "fixture/exif_builder.h"
+#include "fixture/memory_head.h"
 
 #define KAMVISTA_REQUIRE(condition)                                                           \
   do {                                                                                        \
@@ -68,9 +70,9 @@ struct Result {
   }
 };
 
-Result Read(CExifReader& reader, const std::uint8_t* data, std::size_t size) {
+Result Collect(const CExifReader& reader, bool ok) {
   Result r;
-  r.ok = reader.ReadBytes(data, size, kPath);
+  r.ok = ok;
   r.failure = reader.m_failure;
   r.lines = reader.m_lines;
   r.thumbnailLength = reader.m_thumbnailLength;
@@ -81,6 +83,16 @@ Result Read(CExifReader& reader, const std::uint8_t* data, std::size_t size) {
     r.thumbnail.assign(reader.m_thumbnail, reader.m_thumbnail + r.thumbnailLength);
   }
   return r;
+}
+
+Result Read(CExifReader& reader, const std::uint8_t* data, std::size_t size) {
+  return Collect(reader, reader.ReadBytes(data, size, kPath));
+}
+
+// The same from a head that arrives as the reader looks at it, `first` bytes at first.
+Result ReadHead(CExifReader& reader, const std::uint8_t* data, std::size_t size, std::size_t first) {
+  fixture::MemoryHead head(data, size, first);
+  return Collect(reader, reader.ReadHead(head, kPath));
 }
 
 void CheckAgainstInput(const Result& r, const std::uint8_t* data, std::size_t size) {
@@ -161,6 +173,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Result first = Read(*reader, data, size);
   CheckAgainstInput(first, data, size);
   KAMVISTA_REQUIRE(Read(*reader, data, size) == first);
+  // Read only as far as it looks, from the first 12 bytes or from as many as the last byte says.
+  KAMVISTA_REQUIRE(ReadHead(*reader, data, size, 0) == first);
+  KAMVISTA_REQUIRE(ReadHead(*reader, data, size, size > 0 ? data[size - 1] * 16u : 0) == first);
 
   // A reused reader lists the busy photo after the input, and the input after the busy photo, as a
   // new reader does.

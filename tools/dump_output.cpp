@@ -9,9 +9,10 @@
 #else
 #include <dirent.h>
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "tools/cp932_convert.h"
 #endif
 
 #include <algorithm>
@@ -26,251 +27,6 @@
 namespace {
 
 #ifndef _WIN32
-// Copies `text` into `out` from `at` on, growing `out` when it is too short; returns where it ends.
-std::size_t Place(const std::string& text, std::string& out, std::size_t at) {
-  if (out.size() < at + text.size()) out.resize(at + text.size());
-  std::memcpy(&out[at], text.data(), text.size());
-  return at + text.size();
-}
-
-// One iconv descriptor for the life of the program: opening one looks the conversion up by name
-// and costs as much as converting a few hundred bytes.
-class Iconv {
- public:
-  Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Iconv() {
-    if (ok()) iconv_close(cd_);
-  }
-  Iconv(const Iconv&) = delete;
-  Iconv& operator=(const Iconv&) = delete;
-
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-  // Appends the conversion of `text`; invalid input bytes are replaced one at a time, so a stray
-  // lead byte at the end of a value can't swallow the rest of the line.
-  void Append(const char* text, std::size_t size, const char* replacement, std::string& out) {
-    char buffer[1024];
-    char* in = const_cast<char*>(text);
-    std::size_t inLeft = size;
-    while (inLeft > 0) {
-      char* outPtr = buffer;
-      std::size_t outLeft = sizeof buffer;
-      const std::size_t result = iconv(cd_, &in, &inLeft, &outPtr, &outLeft);
-      out.append(buffer, outPtr);
-      if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
-        out += replacement;
-        ++in;
-        --inLeft;
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-      }
-    }
-  }
-
-  enum class Outcome { kCharacter, kIncomplete, kInvalid };
-
-  // What the conversion makes of `size` bytes on their own: one whole character (its output in
-  // `out`), the start of one, or bytes that begin none.
-  Outcome Probe(const char* bytes, std::size_t size, std::string& out) {
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    char buffer[16];
-    char* in = const_cast<char*>(bytes);
-    std::size_t inLeft = size;
-    char* outPtr = buffer;
-    std::size_t outLeft = sizeof buffer;
-    const std::size_t result = iconv(cd_, &in, &inLeft, &outPtr, &outLeft);
-    const int error = errno;
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    if (result != static_cast<std::size_t>(-1) && inLeft == 0) {
-      out.assign(buffer, outPtr);
-      return Outcome::kCharacter;
-    }
-    return result == static_cast<std::size_t>(-1) && error == EINVAL && outPtr == buffer
-               ? Outcome::kIncomplete
-               : Outcome::kInvalid;
-  }
-
- private:
-  iconv_t cd_;
-};
-
-// Code page 932 to UTF-8 exactly as converting the whole text with iconv would give it (a byte that
-// begins no character becomes U+FFFD and the next byte is read afresh), but each byte and each
-// two-byte character is asked of iconv once and its output kept: a listing is the same few labels
-// over and over, and a call into iconv costs more than the line's other work.
-class Cp932Decoder {
- public:
-  Cp932Decoder() {
-    if (!iconv_.ok()) return;
-    std::memcpy(replacement_.utf8, kReplacement, 3);
-    replacement_.length = 3;
-    for (int byte = 0; byte < 256; ++byte) {
-      const char text = static_cast<char>(byte);
-      Known& known = singles_[byte];
-      Learn(known, &text, 1);
-      same_[byte] = known.advance == 1 && known.length == 1 && known.utf8[0] == text;
-    }
-    asciiSame_ = std::all_of(same_, same_ + 128, [](bool same) { return same; });
-    tabSame_ = same_[static_cast<std::uint8_t>('\t')];
-  }
-
-  std::size_t Write(const std::string& text, std::string& out, std::size_t at) {
-    if (!iconv_.ok()) return Place(text, out, at);  // no CP932 in this C library: the bytes as they are
-    // Each step writes four bytes and keeps at most three for each byte it reads (a too long character
-    // aside), so three bytes for each byte and one more are room enough.
-    const std::size_t room = 3 * text.size() + 1;
-    if (out.size() - std::min(at, out.size()) < room) out.resize(at + room);
-    char* const begin = &out[at];
-    char* to = begin;
-    const char* from = text.data();
-    const char* const end = from + text.size();
-    // A line is a label, a value and maybe its meaning, between TABs. A TAB is no byte of a
-    // double-byte character, so each part converts on its own as within the line.
-    while (from < end) {
-      const char* part = tabSame_ ? static_cast<const char*>(std::memchr(from, '\t', end - from)) : nullptr;
-      const char* partEnd = part ? part : end;
-      to = WritePart(from, partEnd, to);
-      if (!to) {
-        // A character longer than the room kept for it (none is: one CP932 character is one UTF-16
-        // unit, three UTF-8 bytes at most): the whole text goes through iconv, which gives the same.
-        std::string whole;
-        iconv_.Append(text.data(), text.size(), kReplacement, whole);
-        return Place(whole, out, at);
-      }
-      from = partEnd;
-      if (from < end) *to++ = *from++;  // the TAB
-    }
-    return at + static_cast<std::size_t>(to - begin);
-  }
-
- private:
-  // Labels and meanings come from fixed lists, so the parts with other than ASCII in them are few
-  // and come again line after line: each such part up to kKeptPart bytes is converted once and its
-  // UTF-8 kept, up to kKeptBytes in all.
-  static constexpr std::size_t kKeptPart = 96;
-  static constexpr std::size_t kKeptBytes = 256 * 1024;
-  static constexpr std::size_t kSlots = 2048;  // a power of two
-  struct Kept {
-    std::uint64_t hash = 0;
-    std::uint32_t at = 0;  // in kept_: the part's bytes, then its UTF-8
-    std::uint16_t size = 0, utf8Size = 0;
-  };
-
-  // Converts the bytes from `from` to `end` (no TAB among them) to `to`; returns where the output
-  // ends, or nullptr for a character too long for its room.
-  char* WritePart(const char* from, const char* end, char* to) {
-    // ASCII only, the most common part, is copied as it is; the words read on the way make the hash.
-    const std::size_t size = static_cast<std::size_t>(end - from);
-    std::uint64_t hash = size * 0x9E3779B97F4A7C15u, high = 0;
-    const char* at = from;
-    for (; end - at >= 8; at += 8) {
-      std::uint64_t eight;
-      std::memcpy(&eight, at, 8);
-      high |= eight;
-      hash = (hash ^ eight) * 0xFF51AFD7ED558CCDu;
-      hash ^= hash >> 32;
-    }
-    std::uint64_t tail = 0;
-    for (int shift = 0; at < end; ++at, shift += 8)
-      tail |= std::uint64_t{static_cast<std::uint8_t>(*at)} << shift;
-    high |= tail;
-    if (asciiSame_ && (high & 0x8080808080808080u) == 0) {
-      std::memcpy(to, from, size);
-      return to + size;
-    }
-    if (size > kKeptPart) return WriteCharacters(from, end, to);
-    hash = (hash ^ tail) * 0xFF51AFD7ED558CCDu;
-    hash ^= hash >> 29;
-    if (slots_.empty()) slots_.resize(kSlots);
-    for (std::size_t probe = 0; probe < 4; ++probe) {
-      Kept& slot = slots_[(hash + probe) & (kSlots - 1)];
-      if (slot.size == 0) {  // not kept: convert, and keep it while there is room
-        char* const written = WriteCharacters(from, end, to);
-        const std::size_t utf8Size = written ? static_cast<std::size_t>(written - to) : 0;
-        if (written && kept_.size() + size + utf8Size <= kKeptBytes) {
-          slot = {hash, static_cast<std::uint32_t>(kept_.size()), static_cast<std::uint16_t>(size),
-                  static_cast<std::uint16_t>(utf8Size)};
-          kept_.append(from, size).append(to, utf8Size);
-        }
-        return written;
-      }
-      if (slot.hash == hash && slot.size == size && std::memcmp(kept_.data() + slot.at, from, size) == 0) {
-        std::memcpy(to, kept_.data() + slot.at + size, slot.utf8Size);
-        return to + slot.utf8Size;
-      }
-    }
-    return WriteCharacters(from, end, to);
-  }
-
-  // Character by character, through the tables.
-  char* WriteCharacters(const char* from, const char* end, char* to) {
-    while (from < end) {
-      const auto lead = static_cast<std::uint8_t>(*from);
-      if (same_[lead]) {
-        *to++ = *from++;
-        continue;
-      }
-      const Known* known = &singles_[lead];
-      if (known->lead)
-        known = end - from >= 2 ? &Pair(lead, static_cast<std::uint8_t>(from[1])) : &replacement_;
-      if (known->advance == 0) return nullptr;
-      std::memcpy(to, known->utf8, 4);
-      to += known->length;
-      from += known->advance;
-    }
-    return to;
-  }
-
-  static constexpr const char* kReplacement = "\xEF\xBF\xBD";
-
-  // What to write for the bytes at hand and how many of them it stands for: a character (1 or 2
-  // bytes, up to three bytes of UTF-8), or the replacement for one byte that begins none. A lead
-  // byte needs the next byte to tell; advance 0 is a character too long for the room kept.
-  struct Known {
-    bool known = false;
-    bool lead = false;
-    std::uint8_t advance = 1;
-    std::uint8_t length = 0;
-    char utf8[4] = {};
-  };
-
-  const Known& Pair(std::uint8_t lead, std::uint8_t trail) {
-    std::unique_ptr<Known[]>& trails = pairs_[lead];
-    if (!trails) trails.reset(new Known[256]);
-    Known& known = trails[trail];
-    if (!known.known) {
-      const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-      Learn(known, bytes, 2);
-      if (known.lead) known = replacement_;  // two bytes and still no character
-    }
-    return known;
-  }
-
-  void Learn(Known& known, const char* bytes, std::size_t size) {
-    std::string utf8;
-    known = replacement_;
-    known.known = true;
-    switch (iconv_.Probe(bytes, size, utf8)) {
-      case Iconv::Outcome::kCharacter:
-        known.advance = utf8.size() <= 3 ? static_cast<std::uint8_t>(size) : 0;
-        known.length = static_cast<std::uint8_t>(std::min<std::size_t>(utf8.size(), 3));
-        std::memcpy(known.utf8, utf8.data(), known.length);
-        return;
-      case Iconv::Outcome::kIncomplete: known.lead = true; return;
-      case Iconv::Outcome::kInvalid: return;
-    }
-  }
-
-  Iconv iconv_{"UTF-8", "CP932"};
-  Known replacement_;
-  Known singles_[256];
-  bool same_[256] = {};  // a one-byte character whose output is that byte
-  bool asciiSame_ = false;
-  bool tabSame_ = false;
-  std::vector<Kept> slots_;  // by hash, made at the first part that is not ASCII
-  std::string kept_;
-  std::unique_ptr<Known[]> pairs_[256];  // by lead byte, each made when that lead byte is first met
-};
-
 // Why a file of this type is not read; empty for a regular file. A directory gets the system's own
 // reason for reading one; the others could be read, but a FIFO or a terminal might never end.
 std::string WhyNotRegular(mode_t mode) {
@@ -375,26 +131,11 @@ std::string WhyNotARegularFile(const std::string& path) {
 #else
 
 std::size_t WriteUtf8FromCp932(const std::string& text, std::string& out, std::size_t at) {
-  static Cp932Decoder decoder;
-  return decoder.Write(text, out, at);
+  return WriteUtf8(text, out, at);
 }
 
 std::string ViewerFormPath(const std::string& argument) {
-  static Iconv toCp932("CP932", "UTF-8");
-  // Whether ASCII stays as it is, asked once: then a name in ASCII, as most are, needs no call.
-  static const bool asciiSame = [] {
-    std::string ascii(128, '\0'), converted;
-    for (int i = 0; i < 128; ++i) ascii[i] = static_cast<char>(i);
-    if (toCp932.ok()) toCp932.Append(ascii.data(), ascii.size(), "?", converted);
-    return converted == ascii;
-  }();
-  std::string path;
-  if (!toCp932.ok() ||
-      (asciiSame && std::all_of(argument.begin(), argument.end(), [](char c) { return (c & 0x80) == 0; }))) {
-    path = argument;
-  } else {
-    toCp932.Append(argument.data(), argument.size(), "?", path);
-  }
+  std::string path = Cp932FromUtf8(argument);
   for (char& c : path) {
     if (c == '/') c = '\\';
   }
@@ -443,45 +184,55 @@ std::string WhyNotARegularFile(const std::string& path) {
   return WhyNotRegular(info.st_mode);
 }
 
-bool ReadFileHead(const std::string& path, bool listedRegular, const HeadSize& size,
-                  std::vector<std::uint8_t>& head, std::size_t& length, std::string& why) {
+FileHead::~FileHead() { Close(); }
+
+void FileHead::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool FileHead::Open(const std::string& path, std::size_t first, std::size_t most, std::string& why) {
+  Close();
+  length_ = 0;
+  most_ = most;
+  failure_.clear();
   // Non-blocking in case the path became a FIFO since it was looked at: the open does not wait for a
-  // writer, and the type is checked again on what was opened. A file its folder's listing has just
-  // named a regular file is read without that look (a system call costs here about a tenth of
-  // reading the head): should it have been swapped for a FIFO or a device in between, the read
-  // still neither waits nor takes more than size.most bytes.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
+  // writer, and the type is checked again on what was opened, which also tells the file's length.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd_ < 0) {
     why = LastSystemError();
     return false;
   }
-  if (listedRegular) {
-    why.clear();
-  } else {
-    struct stat info;
-    why = fstat(fd, &info) != 0 ? LastSystemError() : WhyNotRegular(info.st_mode);
+  struct stat info;
+  why = fstat(fd_, &info) != 0 ? LastSystemError() : WhyNotRegular(info.st_mode);
+  if (!why.empty()) return false;
+  fileSize_ = static_cast<std::uint64_t>(info.st_size);
+  // Grown once, never shrunk, so that the bytes stay where they are while the reader looks at them.
+  if (capacity_ < most) {
+    head_.reset(new std::uint8_t[most]);
+    capacity_ = most;
   }
-  // Grown once, never shrunk: filling 64 KiB with zeros for every file would cost more than the read.
-  if (head.size() < size.most) head.resize(size.most);
-  std::size_t done = 0, wanted = size.first;
-  bool told = false;
-  while (why.empty() && done < wanted) {
-    const ssize_t got = ::read(fd, head.data() + done, wanted - done);
+  ReadUpTo(first);
+  why = failure_;
+  return why.empty();
+}
+
+void FileHead::ReadUpTo(std::size_t size) {
+  // In whole steps of kStep bytes: a read costs far more than the bytes it copies, and what the reader
+  // asks for next mostly follows what it has.
+  constexpr std::size_t kStep = 4096;
+  size = std::min(most_, (size + kStep - 1) / kStep * kStep);
+  while (fd_ >= 0 && failure_.empty() && length_ < size) {
+    const ssize_t got = ::read(fd_, head_.get() + length_, size - length_);
     if (got > 0) {
-      done += static_cast<std::size_t>(got);
-      if (!told && done >= size.first) {
-        wanted = std::min(size.most, std::max(done, size.wanted(head.data(), done)));
-        told = true;
-      }
+      length_ += static_cast<std::size_t>(got);
     } else if (got == 0) {
+      fileSize_ = length_;  // shorter than it said
       break;
     } else if (errno != EINTR) {
-      why = LastSystemError();
+      failure_ = LastSystemError();
     }
   }
-  ::close(fd);
-  length = done;
-  return why.empty();
 }
 
 #endif

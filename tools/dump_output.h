@@ -3,13 +3,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include "exif/payload.h"
+#endif
+
 // Code page 932 bytes to UTF-8, written into `out` from `at` on (`out` grows when it is too short;
-// what it holds past the end is left as it is); returns where the UTF-8 ends. A byte that begins
+// what it holds past the end may be overwritten); returns where the UTF-8 ends. A byte that begins
 // no CP932 character becomes U+FFFD and the next byte is read afresh. Each line of a listing goes
-// through here, so nothing is allocated or set up per call once a character has been met.
+// through here, so nothing is allocated or set up per call once `out` is long enough.
 std::size_t WriteUtf8FromCp932(const std::string& text, std::string& out, std::size_t at);
 
 // A command-line path in the form the viewer receives paths: code page 932, backslash-separated.
@@ -33,19 +38,38 @@ std::string WhyNotARegularFile(const std::string& path);
 std::string LastSystemError();
 
 #ifndef _WIN32
-// How much of a file's head to read: `first` bytes, then as many in all as `wanted` says of those
-// (a file's own lengths tell how much of it matters), never more than `most`.
-struct HeadSize {
-  std::size_t first, most;
-  std::size_t (*wanted)(const std::uint8_t* head, std::size_t size);
-};
+// The head of a regular file, read as far as the reader asks for it. (On Windows the reader opens the
+// file itself, as it does in the viewer.)
+class FileHead final : public HeadSource {
+ public:
+  FileHead() = default;
+  ~FileHead();
+  FileHead(const FileHead&) = delete;
+  FileHead& operator=(const FileHead&) = delete;
 
-// Reads the leading bytes of the regular file at `path` that `size` asks for (fewer when the file
-// is shorter) into the first `length` bytes of `head`, which is grown to size.most when smaller; or
-// false with the reason in `why`. `listedRegular`: its folder's listing has just said it is a
-// regular file. (On Windows the reader opens the file itself, as it does in the viewer.)
-bool ReadFileHead(const std::string& path, bool listedRegular, const HeadSize& size,
-                  std::vector<std::uint8_t>& head, std::size_t& length, std::string& why);
+  // Opens the regular file at `path` and reads its first `first` bytes (fewer when it is shorter);
+  // no read goes past `most`. False with the reason in `why`.
+  bool Open(const std::string& path, std::size_t first, std::size_t most, std::string& why);
+  // Why a read after Open failed; empty when none did.
+  const std::string& failure() const { return failure_; }
+  void Close();
+
+  const std::uint8_t* data() const override { return head_.get(); }
+  std::size_t length() const override { return length_; }
+  std::uint64_t fileSize() const override { return fileSize_; }
+  void ReadUpTo(std::size_t size) override;
+
+ private:
+  int fd_ = -1;
+  // Allocated once and never filled beforehand: a page of it costs only when a read reaches it, and
+  // a fresh page costs the dump as much as a dozen system calls.
+  std::unique_ptr<std::uint8_t[]> head_;
+  std::size_t capacity_ = 0;
+  std::size_t length_ = 0;
+  std::size_t most_ = 0;
+  std::uint64_t fileSize_ = 0;
+  std::string failure_;
+};
 #endif
 
 // What is directly inside `folder` in the order the system lists it, or false when it can't be

@@ -34,16 +34,15 @@ const char kUsage[] =
     "the other paths are still listed. 2 on bad usage.\n";
 
 #ifndef _WIN32
-// What the reader looks at of a file: 12 bytes (SOI, the APP1 marker and length, "Exif"), then the
-// rest of the APP1 segment and the two bytes after it; at most a 65535-byte segment's. Most camera
-// segments are far shorter than that, so a first read of a few kilobytes often holds them whole and
-// the rest of the 64 KiB is never copied. A head that is no EXIF APP1 segment needs nothing more:
-// the reader refuses it on its first 12 bytes.
-std::size_t ExifHeadWanted(const std::uint8_t* head, std::size_t size) {
-  if (size < 12 || head[0] != 0xFF || head[1] != 0xD8 || head[2] != 0xFF || head[3] != 0xE1) return size;
-  return 12 + (head[4] * 256u + head[5]) - 6;
-}
-const HeadSize kExifHead = {4096, 12 + 65535 - 6, ExifHeadWanted};
+// What the reader may look at of a file: 12 bytes (SOI, the APP1 marker and length, "Exif"), then
+// the rest of the APP1 segment and the two bytes after it; at most a 65535-byte segment's.
+constexpr std::size_t kLongestHead = 12 + 65535 - 6;
+// The first read. A camera's entries, their texts and its maker note lie in the segment's first
+// kilobytes and its thumbnail after them, which the listing does not show: the reader has the file
+// read on only as far as it looks, and the thumbnail is mostly never copied. A maker note of a few
+// kilobytes puts IFD1 past 4 KiB, and a second read costs more than copying 4 KiB more in the first.
+// A head that is no EXIF APP1 segment needs nothing more: the reader refuses it on its first 12 bytes.
+constexpr std::size_t kFirstRead = 8192;
 #endif
 
 const char* Why(ExifReadFailure failure) {
@@ -64,6 +63,10 @@ const char* Why(ExifReadFailure failure) {
 class Dumper {
  public:
   explicit Dumper(bool raw) : raw_(raw), eachFile_(StdoutIsTerminal()) {
+    reader_.m_keepThumbnail = false;  // a listing shows none
+    // Room for a block and the photo that ends it, made once: growing by doubling would touch fresh
+    // pages again and again, and a fresh page costs as much as a dozen system calls.
+    out_.reserve(2 * kBlock);
     // The blocks are the buffering: through stdio's own buffer each would leave in two or three writes.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
   }
@@ -72,7 +75,7 @@ class Dumper {
   Dumper& operator=(const Dumper&) = delete;
 
   // Lists one photo; false (and a message) when it is not a readable EXIF JPEG or was cut short.
-  bool DumpPhoto(const std::string& path) { return DumpChecked(path, WhyNotARegularFile(path), false); }
+  bool DumpPhoto(const std::string& path) { return DumpChecked(path, WhyNotARegularFile(path)); }
 
   bool DumpFolder(const std::string& folder) {
     std::vector<FolderEntry> entries;
@@ -93,7 +96,7 @@ class Dumper {
       path = folder;
       if (path.empty() || path.back() != PathSeparator()) path += PathSeparator();
       path += entry.name;
-      ok = (entry.kind == EntryKind::kRegularFile ? DumpChecked(path, "", true) : DumpPhoto(path)) && ok;
+      ok = (entry.kind == EntryKind::kRegularFile ? DumpChecked(path, "") : DumpPhoto(path)) && ok;
     }
     return ok;
   }
@@ -109,10 +112,9 @@ class Dumper {
   // Big enough that the writes cost little beside the reads, small enough to stay in the cache.
   static constexpr std::size_t kBlock = 64 * 1024;
 
-  // `why`: why the path is no regular file, found by looking at it; `listedRegular`: its folder's
-  // listing said it is one.
-  bool DumpChecked(const std::string& path, std::string why, bool listedRegular) {
-    if (!why.empty() || !Read(path, listedRegular, why)) {
+  // `why`: why the path is no regular file, found by looking at it or by its folder's listing.
+  bool DumpChecked(const std::string& path, std::string why) {
+    if (!why.empty() || !Read(path, why)) {
       Complain(path, why);
       return false;
     }
@@ -147,9 +149,8 @@ class Dumper {
   }
 
  private:
-  bool Read(const std::string& path, bool listedRegular, std::string& why) {
+  bool Read(const std::string& path, std::string& why) {
 #ifdef _WIN32
-    (void)listedRegular;  // folder entries are always looked at here
     if (reader_.Read(path)) return true;
     // The reader opens the file as the viewer does, without sharing, so a file another program has
     // open fails here. Nothing the reader does after a failed open sets the thread's last error.
@@ -158,9 +159,12 @@ class Dumper {
 #else
     // Elsewhere the path is UTF-8 with slashes; the reader gets the bytes and the path as the viewer
     // would have it, so that the file line names the file as on Windows.
-    std::size_t length = 0;
-    if (!ReadFileHead(path, listedRegular, kExifHead, head_, length, why)) return false;
-    if (reader_.ReadBytes(head_.data(), length, ViewerFormPath(path))) return true;
+    if (!head_.Open(path, kFirstRead, kLongestHead, why)) return false;
+    const bool ok = reader_.ReadHead(head_, ViewerFormPath(path));
+    head_.Close();
+    why = head_.failure();  // a listing that a failed read left short is no listing
+    if (!why.empty()) return false;
+    if (ok) return true;
     why = Why(reader_.m_failure);
     return false;
 #endif
@@ -172,7 +176,9 @@ class Dumper {
   std::size_t used_ = 0;
   int listed_ = 0;
   CExifReader reader_;
-  std::vector<std::uint8_t> head_;
+#ifndef _WIN32
+  FileHead head_;
+#endif
 };
 
 }  // namespace

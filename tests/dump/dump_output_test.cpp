@@ -1,6 +1,7 @@
 // The dump's text conversions against iconv converting each text afresh, which is what the tool did
-// (and what its listings were checked against) before it kept its conversions: every byte and every
-// pair of bytes, texts with stray and cut characters, and paths.
+// (and what its listings were checked against) before it converted through tables asked of iconv at
+// build time: every byte and every pair of bytes, texts with stray and cut characters, paths with
+// every code point and with stray, cut and overlong UTF-8.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -45,12 +46,16 @@ TEST(DumpOutput, TextsAsIconvGivesThem) {
       "",
       "DIGITAL CAMERA",
       "画像ファイル：             \t\tDSC00001.JPG",  // a label, its padding and TABs, a value
-      "ｶﾒﾗ 運動会",                                   // half-width katakana among double-byte characters
-      "\x88",                                         // a lead byte that ends the text
-      "abc\x88",                                      // ... after ASCII
-      "\x88\x20運",                                   // a lead byte whose next byte is no trail byte
-      "\x80\xA0\xFD\xFE\xFF",                         // bytes that begin no character
-      "\x81\x81\x81",                                 // a character, then a lead byte cut off
+      // Labels of one length that begin alike: a writer that keeps labels must tell them apart.
+      "画像データロケーション：   \t\t1234",
+      "画像データの並び：         \t\t1",
+      "画像データロケーション：   \t\t1234",
+      "ｶﾒﾗ 運動会",            // half-width katakana among double-byte characters
+      "\x88",                  // a lead byte that ends the text
+      "abc\x88",               // ... after ASCII
+      "\x88\x20運",            // a lead byte whose next byte is no trail byte
+      "\x80\xA0\xFD\xFE\xFF",  // bytes that begin no character
+      "\x81\x81\x81",          // a character, then a lead byte cut off
       "12345678\x93\xFA"
       "9abcdefghi",  // a character between runs of eight and more
       std::string("nul\0inside", 10),
@@ -72,22 +77,65 @@ TEST(DumpOutput, TextsAsIconvGivesThem) {
   }
 }
 
+std::string ViewerFormReference(const std::string& path) {
+  std::string expected = IconvEachTime("CP932", "UTF-8", path, "?");
+  for (char& c : expected) {
+    if (c == '/') c = '\\';
+  }
+  return expected;
+}
+
+std::string Utf8(std::uint32_t c) {
+  std::string s;
+  if (c < 0x80) return s += static_cast<char>(c);
+  if (c < 0x800) return s += {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+  if (c < 0x10000) {
+    return s += {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+                 static_cast<char>(0x80 | (c & 0x3F))};
+  }
+  return s += {static_cast<char>(0xF0 | c >> 18), static_cast<char>(0x80 | (c >> 12 & 0x3F)),
+               static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+}
+
 TEST(DumpOutput, PathsAsTheViewerHasThem) {
   const std::string cases[] = {
       "/tmp/photos/DSC00001.JPG",
       u8"/home/山田/写真/表.jpg",
       u8"relative/ｶﾒﾗ.jpg",
-      u8"/emoji/😀.jpg",  // no such character in the code page
-      "/bad/\xC3(.jpg",  // not UTF-8
+      u8"/emoji/😀.jpg",        // no such character in the code page
+      u8"/e/café\u00A5~.jpg",  // nor é; the yen sign and the tilde as the code page has them
+      u8"/tag/a\U000E0001b",   // a language tag, which the conversion drops
+      "/bad/\xC3(.jpg",        // not UTF-8
+      "/cut/\xE8\xA1",         // a character cut off at the end
+      "/long/\xC0\xAF\xE0\x80\xAF\xF0\x80\x80\xAF",  // '/' in longer forms than it needs
+      "/surrogate/\xED\xA0\x80",
+      "/beyond/\xF4\x90\x80\x80\xF8\x88\x80\x80\x80",
       "",
   };
   for (const std::string& path : cases) {
     SCOPED_TRACE(path);
-    std::string expected = IconvEachTime("CP932", "UTF-8", path, "?");
-    for (char& c : expected) {
-      if (c == '/') c = '\\';
+    EXPECT_EQ(ViewerFormPath(path), ViewerFormReference(path));
+  }
+}
+
+TEST(DumpOutput, EveryCodePointAndStrayBytesInPathsAsIconvGivesThem) {
+  // Sixteen code points a text: iconv takes a while to find its place again after each one it
+  // refuses, as long as the text before it.
+  for (std::uint32_t first = 1; first <= 0x10FFFF; first += 16) {
+    std::string text;
+    for (std::uint32_t c = first; c < first + 16 && c <= 0x10FFFF; ++c) {
+      if (c < 0xD800 || c >= 0xE000) text += Utf8(c);
     }
-    EXPECT_EQ(ViewerFormPath(path), expected);
+    ASSERT_EQ(ViewerFormPath(text), ViewerFormReference(text)) << "from U+" << std::hex << first;
+  }
+  // Random bytes, weighted towards the starts and continuations of UTF-8 characters.
+  std::mt19937 random(932);
+  const std::uint8_t bytes[] = {'a',  '/',  0x80, 0x8F, 0xA0, 0xBF, 0xC0, 0xC2, 0xC3, 0xDF,
+                                0xE0, 0xE3, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF, 0x81, 0x9C};
+  for (int i = 0; i < 20000; ++i) {
+    std::string text(random() % 16, '\0');
+    for (char& c : text) c = static_cast<char>(bytes[random() % sizeof bytes]);
+    ASSERT_EQ(ViewerFormPath(text), ViewerFormReference(text)) << "case " << i;
   }
 }
 

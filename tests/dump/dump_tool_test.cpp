@@ -99,9 +99,15 @@ TEST_F(DumpTool, FolderListingIsTheReadersLinesInOrder) {
                                   "9abcdefg"};
     shot.description = descriptions[i % 5];
     shot.iso = static_cast<std::uint16_t>(50 + i);
+    // Maker notes and texts that put entries past what the tool reads first, and a file that ends
+    // inside its segment after that.
+    if (i % 4 == 1) shot.makerNoteSize = 20000;
+    if (i % 7 == 2) shot.description = std::string(9000, 'd');
     char name[32];
     std::snprintf(name, sizeof name, "p%03d.jpg", i);
-    entries.push_back({name, fixture::JpegWithApp1(fixture::CameraExif(shot))});
+    fixture::Bytes bytes = fixture::JpegWithApp1(fixture::CameraExif(shot));
+    if (i == 9) bytes.resize(15000);
+    entries.push_back({name, bytes});
   }
   entries.push_back({"p040x.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1}});
   entries.push_back({"p041x.jpg", {0xFF, 0xD8}});
@@ -128,6 +134,9 @@ TEST_F(DumpTool, FolderListingIsTheReadersLinesInOrder) {
       }
       listing += text;
       merged += text;
+      if (reader.m_segmentTruncated) {
+        merged += "kamvista-dump: " + path + ": the file ends inside its EXIF segment; listed what arrived\n";
+      }
     }
     ASSERT_GT(listing.size(), 3 * 64 * 1024u) << "the listing spans several output blocks";
     const std::string arguments = std::string(raw ? "--raw " : "") + "'" + album.string() + "'";
@@ -135,7 +144,9 @@ TEST_F(DumpTool, FolderListingIsTheReadersLinesInOrder) {
     const ToolRun apart = Dump(arguments);
     EXPECT_EQ(apart.status, 1);
     EXPECT_TRUE(apart.out == listing) << "the listing differs from the reader's lines";
-    EXPECT_EQ(apart.err, "kamvista-dump: " + (album / "p040x.jpg").string() +
+    EXPECT_EQ(apart.err, "kamvista-dump: " + (album / "p009.jpg").string() +
+                             ": the file ends inside its EXIF segment; listed what arrived\n" +
+                             "kamvista-dump: " + (album / "p040x.jpg").string() +
                              ": does not begin with an EXIF APP1 segment\n" + "kamvista-dump: " +
                              (album / "p041x.jpg").string() + ": shorter than 12 bytes\n");
     const ToolRun together = Dump(arguments, "", true);

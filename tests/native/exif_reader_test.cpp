@@ -10,6 +10,8 @@
 
 #include "exif/tag_catalogue.h"
 #include "exif/tiff.h"
+#include "fixture/camera_exif.h"
+#include "fixture/memory_head.h"
 #include "tests/native/exif_test_util.h"
 #include "tests/native/temp_path.h"
 
@@ -628,6 +630,61 @@ TEST_F(ReaderOnFiles, ReadMatchesReadBytes) {
   EXPECT_FALSE(fromFile.Read(path));
   EXPECT_EQ(fromFile.m_failure, ExifReadFailure::kCannotOpen);
   EXPECT_TRUE(fromFile.m_lines.empty());
+}
+
+// A reader that has the file read only as far as its listing looks lists what it lists from the
+// whole file, whatever arrived first and wherever the file ends.
+TEST(Reader, HeadReadAsFarAsTheListingLooksListsWhatTheWholeFileDoes) {
+  std::vector<Bytes> files;
+  for (ByteOrder order : {ByteOrder::kIntel, ByteOrder::kMotorola}) {
+    for (std::size_t thumbnail : {0, 6000, 40000}) {
+      fixture::CameraShot shot;
+      shot.order = order;
+      shot.description = "運動会";
+      if (thumbnail > 0) shot.thumbnail = fixture::FakeJpeg(thumbnail);
+      const Bytes jpeg = fixture::JpegWithApp1(fixture::CameraExif(shot), Bytes(3000, 0x55));
+      files.push_back(jpeg);
+      for (std::size_t cut : {jpeg.size() / 2, std::size_t{5000}, std::size_t{40}, std::size_t{11}}) {
+        files.emplace_back(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(cut));
+      }
+    }
+  }
+  files.push_back(Bytes(5000, 0x55));  // no JPEG at all
+  for (const Bytes& file : files) {
+    CExifReader whole;
+    const bool wholeOk = whole.ReadBytes(file.data(), file.size(), "C:\\DCIM\\IMG_0001.JPG");
+    for (std::size_t first : {0, 12, 100, 4096, 1 << 20}) {
+      SCOPED_TRACE(std::to_string(file.size()) + " bytes, " + std::to_string(first) + " at first");
+      fixture::MemoryHead head(file.data(), file.size(), first);
+      CExifReader reader;
+      EXPECT_EQ(reader.ReadHead(head, "C:\\DCIM\\IMG_0001.JPG"), wholeOk);
+      EXPECT_EQ(reader.m_failure, whole.m_failure);
+      EXPECT_EQ(reader.m_lines, whole.m_lines);
+      EXPECT_EQ(reader.m_segmentTruncated, whole.m_segmentTruncated);
+      EXPECT_EQ(reader.m_imageWidth, whole.m_imageWidth);
+      ASSERT_EQ(reader.m_thumbnailLength, whole.m_thumbnailLength);
+      EXPECT_TRUE(
+          std::equal(reader.m_thumbnail, reader.m_thumbnail + reader.m_thumbnailLength, whole.m_thumbnail));
+    }
+  }
+}
+
+// Without the thumbnail the reader does not have it read: it is most of a camera's segment.
+TEST(Reader, HeadWithoutTheThumbnailLeavesItUnread) {
+  fixture::CameraShot shot;
+  shot.thumbnail = fixture::FakeJpeg(24000);
+  const Bytes jpeg = fixture::JpegWithApp1(fixture::CameraExif(shot), Bytes(3000, 0x55));
+  CExifReader whole;
+  ASSERT_TRUE(whole.ReadBytes(jpeg.data(), jpeg.size(), "x"));
+  ASSERT_EQ(whole.m_thumbnailLength, 24000);
+  fixture::MemoryHead head(jpeg.data(), jpeg.size(), 12);
+  CExifReader reader;
+  reader.m_keepThumbnail = false;
+  ASSERT_TRUE(reader.ReadHead(head, "x"));
+  EXPECT_EQ(reader.m_lines, whole.m_lines);
+  EXPECT_EQ(reader.m_thumbnailLength, 0);
+  EXPECT_LE(head.length(), 12u + static_cast<std::size_t>(whole.m_thumbnailOffset));
+  EXPECT_FALSE(reader.m_segmentTruncated);
 }
 
 }  // namespace
