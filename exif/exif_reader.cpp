@@ -27,7 +27,6 @@ constexpr std::uint32_t kMaxEntryCount = 16384;
 constexpr std::uint32_t kMaxEntryNumber = 65536;
 constexpr std::uint32_t kValueFieldSize = 4;
 constexpr std::size_t kHeadSize = 12;
-constexpr std::size_t kLongestHead = kHeadSize + 0xFFFF - 6;
 
 const char kFileLineLabel[] = "画像ファイル：             \t\t";
 

@@ -32,6 +32,9 @@ class CExifReader {
   static constexpr std::size_t kMaxListingBytes = 128 * 1024;
   // IFD0, the Exif IFD and IFD1: each is walked at most once per read, whatever points at it.
   static constexpr std::size_t kMaxIfdWalks = 3;
+  // The most of a file a read looks at: SOI, the APP1 marker and length and "Exif" (12 bytes), the
+  // rest of a 65535-byte segment, and the two bytes after it.
+  static constexpr std::size_t kLongestHead = 12 + 0xFFFF - 6;
 
   CExifReader() = default;
   virtual ~CExifReader() = default;

@@ -34,9 +34,6 @@ const char kUsage[] =
     "the other paths are still listed. 2 on bad usage.\n";
 
 #ifndef _WIN32
-// What the reader may look at of a file: 12 bytes (SOI, the APP1 marker and length, "Exif"), then
-// the rest of the APP1 segment and the two bytes after it; at most a 65535-byte segment's.
-constexpr std::size_t kLongestHead = 12 + 65535 - 6;
 // The first read. A camera's entries, their texts and its maker note lie in the segment's first
 // kilobytes and its thumbnail after them, which the listing does not show: the reader has the file
 // read on only as far as it looks, and the thumbnail is mostly never copied. A maker note of a few
@@ -159,7 +156,7 @@ class Dumper {
 #else
     // Elsewhere the path is UTF-8 with slashes; the reader gets the bytes and the path as the viewer
     // would have it, so that the file line names the file as on Windows.
-    if (!head_.Open(path, kFirstRead, kLongestHead, why)) return false;
+    if (!head_.Open(path, kFirstRead, CExifReader::kLongestHead, why)) return false;
     const bool ok = reader_.ReadHead(head_, ViewerFormPath(path));
     head_.Close();
     why = head_.failure();  // a listing that a failed read left short is no listing
