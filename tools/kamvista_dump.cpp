@@ -7,8 +7,8 @@
 
 #include "exif/exif_reader.h"
 #include "tools/command_line.h"
-#include "tools/dump_output.h"
-#include "viewer/photo_name.h"
+#include "tools/dump_system.h"
+#include "viewer_rules/photo_name.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ class Dumper {
   explicit Dumper(bool raw) : raw_(raw), eachFile_(StdoutIsTerminal()) {
     reader_.m_keepThumbnail = false;  // a listing shows none
     // Room for a block and the photo that ends it, made once: growing by doubling would touch fresh
-    // pages again and again, and a fresh page costs as much as a dozen system calls.
+    // pages again and again, each costing more than the system call that writes the block.
     out_.reserve(2 * kBlock);
     // The blocks are the buffering: through stdio's own buffer each would leave in two or three writes.
     std::setvbuf(stdout, nullptr, _IONBF, 0);

@@ -9,7 +9,7 @@
 
 #include "handoff/path_chunks.h"
 #include "owners/owned.h"
-#include "text/ansi_path.h"
+#include "ansi_path/ansi_path.h"
 
 namespace send_path {
 namespace {

@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "picframe/pic_frame.h"
-#include "picture/picture.h"
+#include "dib/picture.h"
 #include "res/resource.h"
 #include "fixture/camera_exif.h"
 #include "viewer/viewer_app.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "handoff/drop_block.h"
-#include "shellext/menu_text.h"
+#include "orvo_rules/menu_text.h"
 
 namespace {
 

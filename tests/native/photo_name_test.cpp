@@ -1,4 +1,4 @@
-#include "viewer/photo_name.h"
+#include "viewer_rules/photo_name.h"
 
 #include <gtest/gtest.h>
 

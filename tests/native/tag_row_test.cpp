@@ -1,4 +1,4 @@
-#include "viewer/tag_row.h"
+#include "viewer_rules/tag_row.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 
 #include "tests/windows/drop_block.h"
 #include "tests/windows/win_test_support.h"
-#include "text/ansi_path.h"
+#include "ansi_path/ansi_path.h"
 
 namespace {
 

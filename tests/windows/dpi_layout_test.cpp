@@ -26,7 +26,7 @@
 #include "fixture/jpeg_writer.h"
 #include "tests/windows/viewer_fixture.h"
 #include "tests/windows/win_test_support.h"
-#include "text/ansi_path.h"
+#include "ansi_path/ansi_path.h"
 #include "viewer/viewer_dlg.h"
 
 namespace {

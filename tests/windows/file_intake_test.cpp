@@ -27,7 +27,7 @@
 #include "tests/windows/modal_watch.h"
 #include "tests/windows/viewer_fixture.h"
 #include "tests/windows/win_test_support.h"
-#include "text/ansi_path.h"
+#include "ansi_path/ansi_path.h"
 #include "viewer/app_settings.h"
 #include "viewer/viewer_app.h"
 #include "viewer/viewer_dlg.h"

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "picture/fit_draw.h"
-#include "picture/picture.h"
+#include "dib/fit_draw.h"
+#include "dib/picture.h"
 #include "fixture/jpeg_writer.h"
 
 namespace {

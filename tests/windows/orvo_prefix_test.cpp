@@ -26,7 +26,7 @@
 
 #include "owners/com_ptr.h"
 #include "owners/owned.h"
-#include "shellext/handoff.h"
+#include "shellext/deliver_to_viewer.h"
 #include "shellext/orvo_ids.h"
 #include "tests/windows/orvo_test_support.h"
 #include "tests/windows/started_program.h"

@@ -20,7 +20,7 @@
 #include "tests/windows/pump.h"
 #include "tests/windows/viewer_fixture.h"
 #include "tests/windows/win_test_support.h"
-#include "text/ansi_path.h"
+#include "ansi_path/ansi_path.h"
 #include "viewer/viewer_dlg.h"
 
 namespace {

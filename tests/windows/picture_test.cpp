@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fixture/jpeg_writer.h"
-#include "picture/fit_draw.h"
-#include "picture/picture.h"
+#include "dib/fit_draw.h"
+#include "dib/picture.h"
 #include "tests/windows/pump.h"
 #include "tests/windows/win_test_support.h"
 

@@ -16,7 +16,7 @@
 #include "res/resource.h"
 #include "tests/windows/viewer_fixture.h"
 #include "tests/windows/win_test_support.h"
-#include "viewer/tag_row.h"
+#include "viewer_rules/tag_row.h"
 #include "viewer/viewer_dlg.h"
 
 namespace {

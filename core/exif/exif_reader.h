@@ -1,0 +1,108 @@
+// Reads the EXIF block of a JPEG file into the text lines the main dialog shows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "exif/payload.h"
+
+// One line of the listing: a label, then value parts separated by TAB bytes (code page 932).
+using ExifLine = std::string;
+
+// Why the last Read returned false. The viewer does not look at it; the dump tool reports it.
+enum class ExifReadFailure {
+  kNone,
+  kCannotOpen,     // missing, unreadable, or opened elsewhere (the file is opened without sharing)
+  kTooShort,       // fewer than 12 bytes
+  kNotExif,        // not FF D8 FF E1 .. .. "Exif" at the start
+  kSegmentLength,  // the APP1 length cannot hold its own identifier
+  kOutOfMemory     // the listing could not be held; nothing of it is kept
+};
+
+class CExifReader {
+ public:
+  static constexpr std::size_t kThumbnailCapacity = 32768;
+  // What one read may list at most, the file line included. A segment holds 64 KiB, and no camera
+  // writes more than a couple of hundred entries or more text than the segment itself; crafted
+  // files that point thousands of entries at one long run of bytes stop here instead of filling
+  // the list and the clipboard with hundreds of megabytes.
+  static constexpr std::size_t kMaxLines = 512;
+  static constexpr std::size_t kMaxListingBytes = 128 * 1024;
+  // IFD0, the Exif IFD and IFD1: each is walked at most once per read, whatever points at it.
+  static constexpr std::size_t kMaxIfdWalks = 3;
+  // The most of a file a read looks at: SOI, the APP1 marker and length and "Exif" (12 bytes), the
+  // rest of a 65535-byte segment, and the two bytes after it.
+  static constexpr std::size_t kLongestHead = 12 + 0xFFFF - 6;
+
+  CExifReader() = default;
+  virtual ~CExifReader() = default;
+  CExifReader(const CExifReader&) = delete;
+  CExifReader& operator=(const CExifReader&) = delete;
+
+  // Reads the file at `path` (code page 932). True when it begins with an EXIF APP1 segment, whether
+  // or not its TIFF data yields entries. On Windows the file is opened without sharing. A read that
+  // fails part-way leaves no lines and no thumbnail, never some of an earlier photo's.
+  bool Read(std::string path);
+
+  // The same on the file's leading bytes already in memory; `path` only names the file in the first
+  // line. Bytes past the APP1 segment's end (and the two after it) are not looked at.
+  bool ReadBytes(const std::uint8_t* file, std::size_t size, std::string path);
+
+  // The same on a file read only as far as the listing needs (for the dump tool, which shows no
+  // thumbnail): `head` reads on whenever the reader looks past what has arrived. Every result is
+  // what ReadBytes gives on the whole file, unless reading fails on the way.
+  bool ReadHead(HeadSource& head, std::string path);
+
+  // Payload offsets of the IFDs the last read walked, in the order it began them.
+  const std::uint32_t* WalkedIfdsBegin() const { return m_walkedIfds; }
+  const std::uint32_t* WalkedIfdsEnd() const { return m_walkedIfds + m_walkedIfdCount; }
+
+  // Whether a read copies the thumbnail into m_thumbnail. A caller that shows none (the dump tool)
+  // turns it off and saves copying up to 32 KiB a photo; m_thumbnailLength then stays 0.
+  bool m_keepThumbnail = true;
+
+  std::vector<ExifLine> m_lines;
+  std::int32_t m_thumbnailLength = 0;
+  std::int32_t m_thumbnailOffset = 0;
+  std::uint8_t m_thumbnail[kThumbnailCapacity];
+  // The width this photo states (ImageWidth or PixelXDimension, the last one met); 0 when it states
+  // none, so that a photo never borrows the width of the one read before it.
+  std::int32_t m_imageWidth = 0;
+  ExifReadFailure m_failure = ExifReadFailure::kNone;
+  // The file ended before the EXIF segment's length said: the lines hold what the bytes that arrived
+  // gave. The viewer does not look at it; the dump tool reports it.
+  bool m_segmentTruncated = false;
+
+ private:
+  void Reset();
+  bool Parse(const std::uint8_t* file, std::size_t size, HeadSource* source, const std::string& path);
+  // Checks the first 12 bytes and returns the number of bytes to read after them (L - 6), or -1
+  // with m_failure set.
+  long PayloadLengthFromHead(const std::uint8_t* head, std::size_t size);
+  void Finish(const std::string& path);
+  bool Fail(ExifReadFailure failure);
+
+  void ParseTiffHeader();
+  // Walks the IFD at `offset` unless this read walked it already or the listing is full.
+  void WalkIfd(std::uint32_t offset);
+  // Writes the line of the 12-byte entry at `entry` into `line`; false when the entry is dropped.
+  // `fieldValue` receives the number taken from its value field.
+  bool EntryLine(std::uint64_t entry, ExifLine& line, std::uint32_t& fieldValue);
+  // Appends the bytes of a byte-type entry as text: `count` bytes at `offset`, ending early at a
+  // zero byte or at the payload's end.
+  void AppendText(std::uint64_t offset, std::uint32_t count, ExifLine& line) const;
+  ExifLine& NewLine();
+  // Keeps the line just written when the listing has room for it; otherwise drops it and ends the
+  // walk.
+  void KeepOrStop();
+
+  Payload m_payload;  // the segment's TIFF data while a read runs
+  bool m_exifIfdWalked = false;
+  bool m_listingFull = false;
+  std::uint32_t m_walkedIfds[kMaxIfdWalks] = {};
+  std::size_t m_walkedIfdCount = 0;
+  std::size_t m_lineCount = 0;     // lines of the read in progress; m_lines may hold spare ones
+  std::size_t m_listingBytes = 0;  // bytes in those lines
+};

@@ -1,0 +1,71 @@
+// The display cycle: the photo at m_current read and shown in the table, the preview and the counter,
+// and handed to the enlarged window when one is open.
+#include "viewer/viewer_dlg.h"
+
+#include <cstdio>
+
+#include "picframe/pic_frame.h"
+#include "picture/fit_rule.h"
+#include "picture/jpeg_decode.h"
+#include "res/resource.h"
+#include "viewer/viewer_messages.h"
+
+void CViewerDlg::ShowCurrent() {
+  const int count = static_cast<int>(m_files.size());
+  if (count == 0 || m_current < 0 || m_current >= count) return;
+  m_path = m_files[m_current];
+  // A failed read still leaves the reader's results in a defined state (no lines, no thumbnail),
+  // and showing exactly that is the wanted outcome, so the result is not looked at.
+  m_reader.Read(m_path);
+  FillTagList(m_reader.m_lines);
+  m_picture.DecodeMemory(m_reader.m_thumbnail, m_reader.m_thumbnailLength, 1);
+
+  char counter[64];
+  std::snprintf(counter, sizeof counter, "%d/%d 枚", m_current + 1, count);
+  NotifyFrame();
+  SetDlgItemTextA(m_window, IDC_COUNTER, counter);
+
+  // Posted, not invalidated: the preview is drawn in turn, after the frame's request posted above and
+  // before the enlarge command below, where an invalid region would wait until the queue is empty.
+  // The paint handler draws through the window's own DC, so nothing needs to be invalid.
+  PostMessageA(m_window, WM_PAINT, 0, 0);
+  if (m_expandPicture != 0) PostMessageA(m_window, WM_COMMAND, IDC_ENLARGE, 0);
+}
+
+void CViewerDlg::NotifyFrame() {
+  if (m_frame) PostLoadPicture(m_frame->m_window);
+}
+
+// An open frame is neither made again nor brought to the front. The frame has a maximise box but no
+// minimise box: as an owned window it goes and comes back with the dialog.
+void CViewerDlg::OnEnlarge() {
+  if (m_frame) return;
+  RECT dialog;
+  GetWindowRect(m_window, &dialog);
+  m_frame = new CPicFrame(this);
+  m_frame->Create(nullptr, WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX,
+                  FrameRectBeside(dialog), m_window);
+  // A frame whose window could not be made is gone already and has cleared m_frame; a redisplay
+  // now would only come back here, for ever while the start option is on.
+  if (!m_frame) return;
+  const LRESULT smallIcon = SendMessageA(m_window, WM_GETICON, ICON_SMALL, 0);
+  SendMessageA(m_frame->m_window, WM_SETICON, ICON_SMALL, smallIcon);
+  PostMessageA(m_window, WM_REDISPLAY, 0, 0);
+}
+
+int CViewerDlg::LoadPictureReduction(int imageWidth, int clientWidth) {
+  return picture::ReductionForWidth(imageWidth, clientWidth);
+}
+
+// Each photo by its own width: the one its EXIF block states, else the one its frame declares (a
+// photo saved by an editor often states none).
+void CViewerDlg::PostLoadPicture(HWND frameWindow) const {
+  RECT client = {};
+  GetClientRect(frameWindow, &client);
+  int width = m_reader.m_imageWidth;
+  if (width <= 0 && m_current >= 0 && m_current < static_cast<int>(m_files.size())) {
+    if (const auto frame = picture::JpegFileFrameSize(m_files[m_current].c_str())) width = frame->width;
+  }
+  PostMessageA(frameWindow, WM_LOADPICTURE, static_cast<WPARAM>(m_current),
+               LoadPictureReduction(width, client.right - client.left));
+}
