@@ -8,6 +8,7 @@
 set -euo pipefail
 wine_run=$1 installer=$2
 
+source "$(dirname "$0")/../../scripts/wine.sh"
 source "$(dirname "$0")/../windows/fresh_prefix.sh"
 fresh_prefix kamvista-installer-refuses
 
@@ -30,7 +31,7 @@ key_missing() {
 "$wine_run" --init
 status=0
 "$wine_run" "$installer" /S || status=$?
-WINEPREFIX=$KAMVISTA_WINEPREFIX /usr/lib/wine/wineserver64 -w
+wine_wait_server "$KAMVISTA_WINEPREFIX"
 
 check "the installer ends with status 2, aborted (got $status)" test "$status" -eq 2
 drive_c="$KAMVISTA_WINEPREFIX/drive_c"

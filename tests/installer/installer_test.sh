@@ -8,8 +8,8 @@
 #     installer_test.sh WINE_RUN INSTALLER KAMVISTA_SEND SAMPLES_FOLDER
 set -euo pipefail
 wine_run=$1 installer=$2 send=$3 samples=$4
-wineserver=/usr/lib/wine/wineserver64
 
+source "$(dirname "$0")/../../scripts/wine.sh"
 source "$(dirname "$0")/../windows/fresh_prefix.sh"
 fresh_prefix kamvista-installer
 
@@ -18,7 +18,6 @@ check() {  # description, command...
   local what=$1; shift
   if "$@"; then echo "ok: $what"; else echo "FAILED: $what" >&2; failures=$((failures + 1)); fi
 }
-wait_for_prefix() { WINEPREFIX=$KAMVISTA_WINEPREFIX "$wineserver" -w; }
 
 # reg.exe writes the console's code page when its output is a pipe.
 reg_value() {  # key, value name or "" for the default value
@@ -40,7 +39,7 @@ setting_key='HKCU\Software\アプリケーション ウィザードで生成さ�
 "$wine_run" --init
 echo "== silent install"
 "$wine_run" "$installer" /S
-wait_for_prefix
+wine_wait_server "$KAMVISTA_WINEPREFIX"
 
 check "Kamvista.exe in Program Files\\Kamvista" test -f "$program_files/Kamvista.exe"
 check "Orvo.dll next to it" test -f "$program_files/Orvo.dll"
@@ -68,12 +67,12 @@ check "the installed viewer's window takes a path" \
   "$wine_run" "$send" --wait 60 "Z:${samples//\//\\}"
 "$wine_run" taskkill /im Kamvista.exe >/dev/null 2>&1 || true
 wait "$viewer" || true
-wait_for_prefix
+wine_wait_server "$KAMVISTA_WINEPREFIX"
 "$wine_run" reg add "$setting_key" /v ExpandPicture /t REG_DWORD /d 1 /f >/dev/null 2>&1
 
 echo "== silent uninstall"
 "$wine_run" 'C:\Program Files\Kamvista\uninstall.exe' /S
-wait_for_prefix
+wine_wait_server "$KAMVISTA_WINEPREFIX"
 
 # Orvo's unregistration keeps the file type's own key; it also shows that reg answers at all, so the
 # "gone" checks below mean what they say.

@@ -10,8 +10,8 @@
 set -euo pipefail
 wine_run=$1 tests=$2 viewer=$3 send=$4 samples=$5 shots=$6
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-wineserver=/usr/lib/wine/wineserver64
 
+source "$root/scripts/wine.sh"
 source "$(dirname "$0")/fresh_prefix.sh"
 source "$root/scripts/xvfb.sh"
 fresh_prefix kamvista-dpi
@@ -22,7 +22,6 @@ finish() {
 trap finish EXIT
 
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
-wait_for_prefix() { WINEPREFIX=$KAMVISTA_WINEPREFIX "$wineserver" -w; }
 # The viewer's top-level X window, by its caption (Wine names X windows after their Windows text).
 viewer_window() {
   LC_ALL=C.UTF-8 xwininfo -root -tree 2>/dev/null | awk '/"かむびすた": \(/ { print $1; exit }'
@@ -37,7 +36,7 @@ for dpi in 96 144 192; do
   "$wine_run" --init
   "$wine_run" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   # Every program of the prefix reads the DPI when it starts: none may be left from the last one.
-  wait_for_prefix
+  wine_wait_server "$KAMVISTA_WINEPREFIX"
 
   KAMVISTA_DPI=$dpi KAMVISTA_DPI_RECORD=$(windows_path "$record") "$wine_run" "$tests" || failures=$((failures + 1))
 
@@ -59,7 +58,7 @@ for dpi in 96 144 192; do
   fi
   "$wine_run" taskkill /im Kamvista.exe >/dev/null 2>&1 || true
   wait "$viewer_pid" || true
-  wait_for_prefix
+  wine_wait_server "$KAMVISTA_WINEPREFIX"
   stop_private_xvfb
 done
 [ "$failures" -eq 0 ]

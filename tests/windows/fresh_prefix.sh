@@ -1,7 +1,10 @@
 # Sourced by test scripts that need a Wine prefix of their own (registration, installation): one that
 # no other test's windows or registry share. fresh_prefix NAME points scripts/wine-run at a new
 # prefix under the temporary folder, which wine-run then makes as it makes the project's (Japanese
-# locale, unmanaged windows); it is stopped and removed when the script exits.
+# locale, unmanaged windows); its server is stopped and waited out, and it is removed, when the script
+# exits.
+
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine.sh"
 
 fresh_prefix() {  # name
   export KAMVISTA_WINEPREFIX
@@ -11,11 +14,7 @@ fresh_prefix() {  # name
   trap 'exit 143' TERM
 }
 
-# The server must be gone before its prefix is: a server finds its clients by the prefix folder's
-# device and inode number, and a prefix made a moment later may get the same inode and be served by
-# the dying server of a deleted prefix (seen as "could not load kernel32.dll" in a new prefix).
 remove_fresh_prefix() {
-  WINEPREFIX=$KAMVISTA_WINEPREFIX /usr/lib/wine/wineserver64 -k 2>/dev/null || true
-  WINEPREFIX=$KAMVISTA_WINEPREFIX /usr/lib/wine/wineserver64 -w 2>/dev/null || true
+  wine_stop_server "$KAMVISTA_WINEPREFIX"
   rm -rf "$(dirname "$KAMVISTA_WINEPREFIX")"
 }
