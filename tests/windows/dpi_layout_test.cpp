@@ -2,9 +2,9 @@
 // in a prefix of its own at 96, 144 and 192 DPI (the prefix's LogPixels), each time on a screen of
 // the same size in inches, and tells it in the environment:
 //   KAMVISTA_DPI         the DPI the system must be at
-//   KAMVISTA_DPI_RECORD  a file: the run at 96 DPI writes there which controls fit the dialog and
-//                        which texts their controls, the others read it, as nothing that fits at
-//                        96 DPI may be cut off at more
+//   KAMVISTA_DPI_RECORD  a file: the run at 96 DPI, where every control must fit the dialog and
+//                        every text its control, writes there which do, the others read it, as
+//                        nothing that fits at 96 DPI may be cut off at more
 // The rules themselves (placement, the list under the drop area, the frame beside the dialog) hold
 // at every DPI.
 #include <windows.h>
@@ -228,13 +228,15 @@ TEST_F(DpiLayout, TheFrameStandsBesideTheDialogAndOnTheScreen) {
   EXPECT_EQ(wintest::WindowText(frame).rfind(m_photo + " (", 0), 0u) << "the photo was loaded";
 }
 
-// At 96 DPI this records which controls and texts fit; at more, each of those must still fit.
+// At 96 DPI, the layout's own, everything fits, and this records so; at more, each of those must
+// still fit.
 TEST_F(DpiLayout, NothingThatFitsAt96DpiIsCutOff) {
   const std::string record = RecordPath();
   ASSERT_FALSE(record.empty()) << "KAMVISTA_DPI_RECORD is not set: run through dpi_layout.sh";
   const Fits fits = MeasureFits();
   for (const auto& [name, fit] : fits) std::cout << "  " << name << (fit ? ": fits" : ": cut off") << "\n";
   if (AskedDpi() == 96) {
+    for (const auto& [name, fit] : fits) EXPECT_TRUE(fit) << name << " is cut off at 96 DPI";
     std::ofstream out(record);
     for (const auto& [name, fit] : fits) out << fit << ' ' << name << '\n';
     return;

@@ -21,6 +21,7 @@
 
 namespace {
 
+using wintest::FromCp932;
 using wintest::TempFolder;
 
 constexpr char kFileLineLabel[] = "画像ファイル：             ";
@@ -67,13 +68,6 @@ void PutOnClipboard(const std::string& text) {
   GlobalUnlock(memory);
   SetClipboardData(CF_TEXT, memory);
   CloseClipboard();
-}
-
-std::wstring FromCp932(const std::string& text) {
-  std::wstring wide(text.size(), L'\0');
-  wide.resize(MultiByteToWideChar(932, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                                  static_cast<int>(wide.size())));
-  return wide;
 }
 
 class TagListTest : public wintest::ViewerDialogTest {

@@ -149,7 +149,7 @@ TEST(Resources, MainDialogTemplateIdentifiesTheViewer) {
   for (const Item& item : main.items) {
     if (item.id != IDC_EXPANDSTART) continue;
     found = true;
-    ExpectItem(item, Expected("Button", IDC_EXPANDSTART, kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 119, 32, 41,
+    ExpectItem(item, Expected("Button", IDC_EXPANDSTART, kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 116, 32, 44,
                               11, "拡大起動"));
   }
   EXPECT_TRUE(found) << "check box 1008";

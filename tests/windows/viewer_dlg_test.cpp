@@ -61,7 +61,7 @@ const ControlRow kControls[] = {
      false, true},
     {IDC_COUNTER, "Static", SS_CENTER | SS_CENTERIMAGE | WS_GROUP, WS_EX_CLIENTEDGE, 118, 63, 40, 13, "",
      true, true},
-    {IDC_EXPANDSTART, "Button", BS_AUTOCHECKBOX | WS_TABSTOP, 0, 119, 32, 41, 11, "拡大起動", true, true},
+    {IDC_EXPANDSTART, "Button", BS_AUTOCHECKBOX | WS_TABSTOP, 0, 116, 32, 44, 11, "拡大起動", true, true},
 };
 
 TEST(MainTemplate, DialogAndEveryControlInTabOrder) {

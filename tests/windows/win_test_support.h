@@ -1,5 +1,5 @@
 // Small lookups the Windows suites share: window texts and classes, the thread's dialogs, the
-// temporary folder, a monitor's work area, the system's own upper-casing.
+// temporary folder, a monitor's work area, code page 932 as Unicode, the system's own upper-casing.
 #pragma once
 
 #include <windows.h>
@@ -99,6 +99,14 @@ class TempFile {
  private:
   std::wstring m_path;
 };
+
+// A code page 932 text as Unicode programs receive it.
+inline std::wstring FromCp932(const std::string& text) {
+  std::wstring wide(text.size(), L'\0');
+  wide.resize(MultiByteToWideChar(932, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                                  static_cast<int>(wide.size())));
+  return wide;
+}
 
 // CharUpperBuffA's result: what the system makes of a code page 932 string.
 inline std::string SystemUpper(std::string text) {

@@ -40,6 +40,7 @@ inline void FreeHandle(HANDLE h) { CloseHandle(h); }
 inline void FreeKey(HKEY h) { RegCloseKey(h); }
 inline void FreeGlobal(HGLOBAL h) { GlobalFree(h); }
 inline void FreeLocal(HLOCAL h) { LocalFree(h); }
+inline void FreeWindow(HWND h) { DestroyWindow(h); }
 
 using OwnedBitmap = Owned<HBITMAP, FreeBitmap>;
 using OwnedBrush = Owned<HBRUSH, FreeBrush>;
@@ -48,6 +49,9 @@ using OwnedHandle = Owned<HANDLE, FreeHandle>;
 using OwnedKey = Owned<HKEY, FreeKey>;
 using OwnedGlobal = Owned<HGLOBAL, FreeGlobal>;
 using OwnedLocal = Owned<HLOCAL, FreeLocal>;
+// A window this code made and destroys itself; one that an owner or parent takes down with it must be
+// let go of (Release) before that happens or once it has.
+using OwnedWindow = Owned<HWND, FreeWindow>;
 
 // A directory search from FindFirstFile, whose "none" is INVALID_HANDLE_VALUE rather than null.
 class FindSearch {

@@ -32,20 +32,24 @@ int TagColumnWidth(HWND list, int index) {
 }  // namespace
 
 // The widths follow the dialog font because the list measures its own sample texts. The value column
-// starts closed: the meaning column says more to most users, and the value is one drag away.
+// starts closed: the meaning column says more to most users, and the value is one drag away. The
+// columns stay narrow for the narrow dialog: what a cell cuts short its tip shows.
 void CViewerDlg::SetUpTagList() {
   const HWND list = GetDlgItem(m_window, IDC_TAGLIST);
   SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
-  InsertTagColumn(list, 0, "項目名", LVCFMT_CENTER, TagListTextWidth(list, "項目名        ") + 15);
+  InsertTagColumn(list, 0, "項目名", LVCFMT_CENTER,
+                  TagListTextWidth(list, "項目名        ") + kTagTextPadding);
   InsertTagColumn(list, 1, "　値　", LVCFMT_LEFT, 0);
   InsertTagColumn(list, 2, "内容", LVCFMT_LEFT,
-                  TagListTextWidth(list, "         　　内容         　　") + 15);
+                  TagListTextWidth(list, "         　　内容         　　") + kTagTextPadding);
+  m_tagTips.Attach(m_window, list);
   // Blank rows show the grid and the striping before the first photo.
   FillTagList(std::vector<ExifLine>(40, " \t \t "));
 }
 
 void CViewerDlg::FillTagList(const std::vector<ExifLine>& lines) {
   const HWND list = GetDlgItem(m_window, IDC_TAGLIST);
+  m_tagTips.Forget();
   // One repaint for the whole table, not one per row: the list redraws its scroll bar with every
   // row it gains, which on a visible list costs more than all the rest of the display cycle.
   SendMessageA(list, WM_SETREDRAW, FALSE, 0);

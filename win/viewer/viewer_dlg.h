@@ -14,6 +14,7 @@
 #include "handoff/path_chunks.h"
 #include "picframe/pic_frame.h"
 #include "dib/picture.h"
+#include "viewer/tag_list_tips.h"
 
 class CViewerDlg;
 
@@ -107,4 +108,7 @@ class CViewerDlg : public Dialog, public PicFrameHost {
   void OnDropFiles(HDROP drop);
   void OnPathChunk(std::int32_t slot, std::uint32_t bytes);
   INT_PTR OnCtlColor(UINT message, WPARAM wParam, LPARAM lParam);
+
+  // The whole text of a tag list cell the list cuts short, under the resting pointer.
+  TagListTips m_tagTips;
 };
