@@ -96,7 +96,9 @@ foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
                    ${folder}/tests/windows/orvo_prefix_test.exe)
   set_tests_properties(windows.${arch}.orvo_prefix PROPERTIES TIMEOUT ${timeout})
 
-  # The build's installer, silent, in a Wine prefix of its own: install, start the viewer, uninstall.
+  # The build's installer, silent, in a Wine prefix of its own, over what an earlier version left in
+  # the registry: install, start the viewer, uninstall; the command's keys checked for every photo
+  # extension.
   # The 32-bit one installs on 32-bit Windows (a 32-bit prefix) and must refuse 64-bit Windows, leaving
   # nothing there.
   set(installer "")
@@ -108,13 +110,15 @@ foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
   if(installer)
     add_test(NAME windows.${arch}.installer
              COMMAND ${PROJECT_SOURCE_DIR}/tests/installer/installer_test.sh ${wine_run}
-                     ${installer} ${folder}/tools/kamvista-send.exe ${CMAKE_BINARY_DIR}/samples)
+                     ${installer} ${folder}/tools/kamvista-send.exe ${CMAKE_BINARY_DIR}/samples
+                     $<TARGET_FILE:print_photo_extensions>)
     set_tests_properties(windows.${arch}.installer PROPERTIES TIMEOUT ${timeout})
   endif()
   if(installer AND arch STREQUAL "i686")
     set_tests_properties(windows.${arch}.installer PROPERTIES ENVIRONMENT KAMVISTA_WINE_ARCH=win32)
     add_test(NAME windows.${arch}.installer_refuses_64bit
-             COMMAND ${PROJECT_SOURCE_DIR}/tests/installer/installer_refuses_64bit.sh ${wine_run} ${installer})
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/installer/installer_refuses_64bit.sh ${wine_run} ${installer}
+                     $<TARGET_FILE:print_photo_extensions>)
     set_tests_properties(windows.${arch}.installer_refuses_64bit PROPERTIES TIMEOUT ${timeout})
   elseif(installer)
     # Installed by its pages: Finish with the box ticked starts the viewer through the desktop's shell.

@@ -19,9 +19,6 @@ SetCompressor /SOLID lzma
 
 !define PRODUCT "かむびすた"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kamvista"
-; The handler key Orvo writes under jpegfile; the installer repeats it for .jpg and .jpeg whatever
-; program owns them, with the class id Orvo itself registered.
-!define HANDLER "shellex\ContextMenuHandlers\CStExif Class"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -90,16 +87,13 @@ Section "Kamvista"
   File "${BUILD}\shellext\Orvo.dll"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
+  ; Orvo's own registration puts the command on every extension the viewer reads, whatever program
+  ; owns it, and takes away what an earlier version registered elsewhere: the installer adds no key.
   ClearErrors
   RegDLL "$INSTDIR\Orvo.dll"
   ${If} ${Errors}
     DetailPrint "Orvo.dll を登録できませんでした。"
     SetErrors
-  ${EndIf}
-  ReadRegStr $0 HKCR "jpegfile\${HANDLER}" ""
-  ${If} $0 != ""
-    WriteRegStr HKCR "SystemFileAssociations\.jpg\${HANDLER}" "" "$0"
-    WriteRegStr HKCR "SystemFileAssociations\.jpeg\${HANDLER}" "" "$0"
   ${EndIf}
 
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\Kamvista.exe"
@@ -115,20 +109,10 @@ Section "Kamvista"
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
 
-; The handler key, and the two keys above it when nothing else is left in them (they only ever hold
-; subkeys; the type's own key is left alone whatever it holds).
-!macro RemoveHandler TYPE
-  DeleteRegKey HKCR "SystemFileAssociations\${TYPE}\${HANDLER}"
-  DeleteRegKey /ifempty HKCR "SystemFileAssociations\${TYPE}\shellex\ContextMenuHandlers"
-  DeleteRegKey /ifempty HKCR "SystemFileAssociations\${TYPE}\shellex"
-!macroend
-
 ; The user's ExpandPicture setting (HKCU) stays: it is theirs, and a later install picks it up.
 Section "Uninstall"
-  ; Orvo's own unregistration keeps jpegfile and the folders above its handler; the installer's
-  ; additions go here.
-  !insertmacro RemoveHandler ".jpg"
-  !insertmacro RemoveHandler ".jpeg"
+  ; Orvo's own unregistration takes the command off every extension it put it on, and off the keys an
+  ; earlier version used, and leaves other programs' keys.
   UnRegDLL "$INSTDIR\Orvo.dll"
 
   ; Explorer may still hold the extension, or the viewer may be open: such a file goes at the

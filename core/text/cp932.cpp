@@ -74,6 +74,16 @@ unsigned CanonicalDoubleByte(unsigned char lead, unsigned char trail) {
   return 0;
 }
 
+// Where the last extension of the file part begins (its dot), or npos.
+std::size_t LastDot(std::string_view file) {
+  // '.' is never a trail byte, but walking by characters keeps this correct without that argument.
+  std::size_t lastDot = std::string_view::npos;
+  for (std::size_t i = 0; i < file.size(); i += CharLength(file, i)) {
+    if (file[i] == '.') lastDot = i;
+  }
+  return lastDot;
+}
+
 }  // namespace
 
 std::size_t Find(std::string_view text, std::string_view needle, std::size_t from) {
@@ -100,12 +110,29 @@ std::string_view AfterLastBackslash(std::string_view text) {
 
 std::string_view NameWithoutExtension(std::string_view path) {
   const std::string_view file = AfterLastBackslash(path);
-  // '.' is never a trail byte, but walking by characters keeps this correct without that argument.
-  std::size_t lastDot = std::string_view::npos;
-  for (std::size_t i = 0; i < file.size(); i += CharLength(file, i)) {
-    if (file[i] == '.') lastDot = i;
+  return file.substr(0, LastDot(file));
+}
+
+std::string_view Extension(std::string_view path) {
+  const std::string_view file = AfterLastBackslash(path);
+  const std::size_t dot = LastDot(file);
+  return dot == std::string_view::npos ? std::string_view() : file.substr(dot);
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view text, std::string_view other) {
+  if (text.size() != other.size()) return false;
+  const auto lower = [](unsigned char b) { return b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b; };
+  for (std::size_t i = 0; i < text.size();) {
+    if (CharLength(text, i) == 2) {
+      if (text.compare(i, 2, other, i, 2) != 0) return false;
+      i += 2;
+    } else {
+      if (lower(static_cast<unsigned char>(text[i])) != lower(static_cast<unsigned char>(other[i])))
+        return false;
+      ++i;
+    }
   }
-  return file.substr(0, lastDot);
+  return true;
 }
 
 std::string_view WholeCharacters(std::string_view text, std::size_t maxBytes) {

@@ -38,6 +38,15 @@ std::string_view AfterLastBackslash(std::string_view text);
 // executable path.
 std::string_view NameWithoutExtension(std::string_view path);
 
+// The last extension of the part after the last backslash, with its dot ("C:\\a.b\\photo.JPEG" gives
+// ".JPEG"), or empty when that part has no dot.
+std::string_view Extension(std::string_view path);
+
+// Whether text and other hold the same characters, an ASCII letter matching its other case. A
+// double-byte character is compared whole: its trail byte is never folded, so "ニ" (83 6A) never
+// matches "\x83J".
+bool EqualsIgnoringAsciiCase(std::string_view text, std::string_view other);
+
 // The longest start of text that is at most maxBytes long and ends on a character boundary: a cut
 // that keeps whole characters, for fixed-size platform buffers.
 std::string_view WholeCharacters(std::string_view text, std::size_t maxBytes);

@@ -200,8 +200,11 @@ TEST_F(DumpTool, BadPathsAreReportedAndTheOthersStillListed) {
   EXPECT_EQ(second, "kamvista-dump: " + missing + ": No such file or directory");
 }
 
+// The names of the viewer's scan: jpg, JPG, gif, GIF, mpg or MPG anywhere, or a photo extension in
+// any case (表 ends in a 0x5C byte in the code page, as the rule reads the name).
 TEST_F(DumpTool, FolderListsWhatTheFolderScanTakes) {
-  for (const char* name : {"a.jpg", "b.JPG", "c.Jpg", "jpgnotes.txt", "f.txt", "photo.jpeg"})
+  for (const char* name : {"a.jpg", "b.JPG", "c.Jpg", "jpgnotes.txt", "f.txt", "photo.jpeg", "P2.JPE",
+                           "s.JfIf", "m.mpo", u8"表.JPEG", "jpeg notes.txt", "photo.jpeg.bak", "x.Gif"})
     Write(name, Photo());
   Write("d.gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0});
   const ToolRun run = Dump("'" + dir_.string() + "'");
@@ -213,7 +216,7 @@ TEST_F(DumpTool, FolderListsWhatTheFolderScanTakes) {
     const std::string label = u8"画像ファイル：             \t\t";
     if (line.rfind(label, 0) == 0) names += line.substr(label.size()) + " ";
   }
-  EXPECT_EQ(names, "a.jpg b.JPG jpgnotes.txt ");
+  EXPECT_EQ(names, u8"P2.JPE a.jpg b.JPG c.Jpg jpgnotes.txt m.mpo photo.jpeg s.JfIf 表.JPEG ");
   EXPECT_NE(run.out.find("\n\n"), std::string::npos) << "files are separated by an empty line";
 }
 

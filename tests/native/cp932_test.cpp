@@ -69,25 +69,56 @@ TEST(Cp932, LastBackslashIsARealOne) {
   }
 }
 
-// The application name of an executable path.
-TEST(Cp932, NameWithoutExtensionDropsTheFolderAndTheLastExtension) {
+// The file part split at its last dot: the application name of an executable path, and the
+// extension that makes a photo.
+TEST(Cp932, NameWithoutExtensionAndExtensionSplitTheFilePartAtItsLastDot) {
   const std::string soft = kSo + "\x83\x74\x83\x67";  // ソフト
   struct Case {
-    std::string path, name;
+    std::string path, name, extension;
   };
   const Case cases[] = {
-      {"C:\\Program Files\\Kamvista\\Kamvista.exe", "Kamvista"},
-      {"C:\\Program Files\\Kamvista\\Kamvista.EXE", "Kamvista"},
-      {"Kamvista.exe", "Kamvista"},
-      {"C:\\tools\\kamvista.copy.exe", "kamvista.copy"},
-      {"C:\\a.b\\Kamvista", "Kamvista"},             // a dot in a folder name is no extension
-      {"C:\\" + kHyo + "\\" + soft + ".exe", soft},  // 表 ends in 0x5C: not a separator
-      {"C:\\photos\\" + kHyo + ".exe", kHyo},
-      {"C:\\x\\", ""},
+      {"C:\\Program Files\\Kamvista\\Kamvista.exe", "Kamvista", ".exe"},
+      {"C:\\Program Files\\Kamvista\\Kamvista.EXE", "Kamvista", ".EXE"},
+      {"Kamvista.exe", "Kamvista", ".exe"},
+      {"C:\\tools\\kamvista.copy.exe", "kamvista.copy", ".exe"},
+      {"C:\\a.b\\Kamvista", "Kamvista", ""},                 // a dot in a folder name is no extension
+      {"C:\\" + kHyo + "\\" + soft + ".exe", soft, ".exe"},  // 表 ends in 0x5C: not a separator
+      {"C:\\photos\\" + kHyo + ".exe", kHyo, ".exe"},
+      {"C:\\a.jpeg\\" + kHyo, kHyo, ""},
+      {"C:\\x\\", "", ""},
+      {".jpeg", "", ".jpeg"},
+      {"a.", "a", "."},
+      {"x\x83.jpeg", "x\x83.jpeg", ""},  // 83 2E: the dot is taken as the trail of a pair
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(std::string(cp932::NameWithoutExtension(c.path)), c.name);
+    EXPECT_EQ(std::string(cp932::Extension(c.path)), c.extension);
+  }
+}
+
+// Only single-byte letters meet their other case; a double-byte character must be the same bytes.
+TEST(Cp932, EqualsIgnoringAsciiCaseNeverFoldsADoubleByteCharacter) {
+  struct Case {
+    std::string text, other;
+    bool equal;
+  };
+  const Case cases[] = {
+      {".JPEG", ".jpeg", true},
+      {".JfIf", ".jfif", true},
+      {"", "", true},
+      {".jpeg", ".jpe", false},
+      {"@", "`", false},  // 40 and 60 differ by the case bit, yet are no letters
+      {"[", "{", false},
+      {kHyo + ".jpg", kHyo + ".JPG", true},
+      {"\x83\x6A", "\x83\x4A", false},  // ニ and カ: trail bytes j and J
+      {"\x83\x4A", "\x83\x6A", false},
+      {"\x82\x60", "\x82\x81", false},  // full-width Ａ and ａ are not ASCII
+      {"a\x95", "A\x95", true},         // a lone lead byte at the end is one byte
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " / " + c.other);
+    EXPECT_EQ(cp932::EqualsIgnoringAsciiCase(c.text, c.other), c.equal);
   }
 }
 

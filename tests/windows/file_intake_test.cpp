@@ -151,17 +151,18 @@ class IntakeTest : public wintest::ViewerDialogTest {
   std::string m_root;
 };
 
-TEST_F(IntakeTest, OneJpgNameIsTheOnlyPhotoAsDropped) {
+// A name that holds JPG in any case, or ends in a photo extension in any case, is a photo.
+TEST_F(IntakeTest, OnePhotoNameIsTheOnlyPhotoAsDropped) {
   struct Case {
     std::string name;
     bool exists;
   };
-  // カ is 83 4A: its trail byte is a J, but the name still holds JPG at a character boundary.
-  const Case cases[] = {{"IMG_0001.JPG", true},
-                        {"img_0001.jpg", true},
-                        {"表jpg写真.bin", true},
-                        {"カJPG.dat", true},
-                        {"missing.Jpg", false}};
+  // カ is 83 4A: its trail byte is a J, but the name still holds JPG at a character boundary. 表 ends
+  // in 0x5C, right before the dot.
+  const Case cases[] = {{"IMG_0001.JPG", true}, {"img_0001.jpg", true},  {"表jpg写真.bin", true},
+                        {"カJPG.dat", true},    {"IMG_0002.jpeg", true}, {"P1.JPE", true},
+                        {"表.Jfif", true},      {"stereo.MPO", true},    {"missing.Jpg", false},
+                        {"missing.jpeg", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = m_root + "\\" + c.name;
@@ -174,6 +175,7 @@ TEST_F(IntakeTest, OneJpgNameIsTheOnlyPhotoAsDropped) {
     EXPECT_EQ(m_dialog.m_path, path) << "the display cycle ran on the name as received";
     EXPECT_EQ(Counter(), "1/1 枚");
     EXPECT_EQ(m_dialog.m_picture.m_bitmap.Get() != nullptr, c.exists);
+    if (c.exists) ExpectTableOf(path);
     ExpectButtons(false, true);
   }
 }
@@ -201,8 +203,8 @@ TEST_F(IntakeTest, AFolderWithJpgInItsNameIsScanned) {
   }
 }
 
-// The scan by its rules: files whose names hold jpg, JPG, gif, GIF, mpg or MPG in exact case; no
-// sub-folder, whatever its name.
+// The scan by its rules: files whose names hold jpg, JPG, gif, GIF, mpg or MPG in exact case, or end
+// in a photo extension in any case; no sub-folder, whatever its name.
 TEST_F(IntakeTest, AFolderGivesItsPhotoNamesInEnumerationOrderUnderTheUpperCasedPath) {
   const std::string folder = Folder("scan 表 folder");
   struct Entry {
@@ -211,11 +213,30 @@ TEST_F(IntakeTest, AFolderGivesItsPhotoNamesInEnumerationOrderUnderTheUpperCased
     bool taken;
   };
   const Entry entries[] = {
-      {"a.jpg", false, true},        {"b.JPG", false, true},     {"c.Jpg", false, false},
-      {"d.gif", false, true},        {"e.mpg", false, true},     {"f.txt", false, false},
-      {"jpgnotes.txt", false, true}, {"jpg", true, false},       {"表jpg.txt", false, true},
-      {"ニpg.txt", false, false},    {"カPG.txt", false, false}, {"x.GIF", false, true},
-      {"clip.MPG.bak", false, true}, {"Gif", true, false},
+      {"a.jpg", false, true},
+      {"b.JPG", false, true},
+      {"c.Jpg", false, true},
+      {"d.gif", false, true},
+      {"e.mpg", false, true},
+      {"f.txt", false, false},
+      {"jpgnotes.txt", false, true},
+      {"jpg", true, false},
+      {"表jpg.txt", false, true},
+      {"ニpg.txt", false, false},
+      {"カPG.txt", false, false},
+      {"x.GIF", false, true},
+      {"clip.MPG.bak", false, true},
+      {"Gif", true, false},
+      {"y.Gif", false, false},
+      // By the extension, in any case; 表 ends in 0x5C right before the dot.
+      {"g.jpeg", false, true},
+      {"h.JPE", false, true},
+      {"i.JfIf", false, true},
+      {"j.mpo", false, true},
+      {"表.JPEG", false, true},
+      {"sub.jpeg", true, false},
+      {"jpeg notes.txt", false, false},
+      {"k.jpeg.txt", false, false},
   };
   std::set<std::string> taken;
   for (const Entry& e : entries) {
@@ -270,6 +291,30 @@ TEST_F(IntakeTest, JpgInsideADoubleByteCharacterDoesNotMakeAPhoto) {
     EXPECT_TRUE(Drop({folder}).empty());
     EXPECT_EQ(m_dialog.m_files, std::vector<std::string>{SystemUpper(folder) + "\\one.gif"});
     ExpectButtons(false, true);
+  }
+}
+
+// A folder of photos named by their extension alone: each is listed and shown with its table, by a
+// drop and by WM_PATHCHUNK.
+TEST_F(IntakeTest, AFolderOfJpegAndJpePhotosShowsTheirTables) {
+  const std::string folder = Folder("camera 表");
+  WriteCameraPhoto(folder + "\\DSC0001.jpeg");
+  WriteCameraPhoto(folder + "\\DSC0002.JPE");
+  const std::string upper = SystemUpper(folder);
+  const std::set<std::string> photos = {upper + "\\DSC0001.jpeg", upper + "\\DSC0002.JPE"};
+  for (const bool sent : {false, true}) {
+    SCOPED_TRACE(sent ? "sent" : "dropped");
+    Preload();
+    EXPECT_TRUE((sent ? SendPath(folder) : Drop({folder})).empty());
+    ASSERT_EQ(std::set<std::string>(m_dialog.m_files.begin(), m_dialog.m_files.end()), photos);
+    EXPECT_EQ(Counter(), "1/2 枚");
+    EXPECT_NE(m_dialog.m_picture.m_bitmap.Get(), nullptr);
+    ExpectTableOf(m_dialog.m_files[0]);
+    ExpectButtons(true, true);
+    SendMessageA(m_dialog.m_window, WM_COMMAND, MAKEWPARAM(IDC_NEXT, BN_CLICKED), 0);
+    Pump();
+    EXPECT_EQ(Counter(), "2/2 枚");
+    ExpectTableOf(m_dialog.m_files[1]);
   }
 }
 
@@ -411,7 +456,8 @@ TEST_F(IntakeTest, AFolderScanTakesShortNamesForNamesBeyondTheCodePage) {
       {kSimplifiedChinese + L".JPG", true},
       {kAccented + L".gif", true},
       {L"plain.jpg", true},
-      {kKorean + L"2.Jpg", false},  // its short name ends in .JPG
+      {kKorean + L"2.Jpg", true},   // by its extension in another case
+      {kKorean + L"3.jpeg", true},  // its short name ends in .JPE
       {kKorean + L".txt", false},
   };
   for (const Entry& e : entries) {
@@ -430,7 +476,7 @@ TEST_F(IntakeTest, AFolderScanTakesShortNamesForNamesBeyondTheCodePage) {
     }
   } while (FindNextFileW(search, &entry));
   FindClose(search);
-  ASSERT_EQ(order.size(), 5u);
+  ASSERT_EQ(order.size(), 7u);
 
   Preload();
   EXPECT_TRUE(DropHandle(WideDropBlock(std::vector<std::wstring>{folder})).empty());
@@ -444,7 +490,7 @@ TEST_F(IntakeTest, AFolderScanTakesShortNamesForNamesBeyondTheCodePage) {
     EXPECT_EQ(FileNameOpenedBy(m_dialog.m_files[i]), order[i]);
     EXPECT_EQ(m_dialog.m_files[i].substr(0, prefix.size()), prefix);
   }
-  EXPECT_EQ(Counter(), "1/5 枚");
+  EXPECT_EQ(Counter(), "1/7 枚");
   ExpectButtons(true, true);
 }
 
@@ -542,11 +588,13 @@ TEST_F(IntakeTest, NothingToTakeShowsTheBoxAndKeepsThePreviousPhoto) {
   WriteCameraPhoto(photo);
   const std::string plain = Folder("plain");
   WriteText(plain + "\\f.txt");
-  WriteText(plain + "\\c.Jpg");
-  const std::string jpeg = m_root + "\\photo.jpeg";
-  WriteCameraPhoto(jpeg);
+  WriteText(plain + "\\jpeg notes.txt");
+  WriteText(plain + "\\c.jpeg.txt");
+  // A photo whose name neither holds JPG nor ends in a photo extension.
+  const std::string renamed = m_root + "\\photo.jpeg.bak";
+  WriteCameraPhoto(renamed);
   const std::string empty = Folder("empty");
-  const std::string cases[] = {plain, jpeg, empty, m_root + "\\not there", m_root + "\\photo.jpeg\\x"};
+  const std::string cases[] = {plain, renamed, empty, m_root + "\\not there", m_root + "\\photo.jpeg\\x"};
   for (const std::string& path : cases) {
     SCOPED_TRACE(path);
     ASSERT_TRUE(Drop({photo}).empty());
@@ -607,7 +655,7 @@ TEST_F(IntakeTest, PathChunksFillSlotsLeastSignificantByteFirst) {
 }
 
 TEST_F(IntakeTest, ARealPathByChunksIsShownAndTheBufferOutlivesTheCommit) {
-  const std::string names[] = {"c.jpg", "表 photo.JPG", std::string(200, 'p') + ".jpg"};
+  const std::string names[] = {"c.jpg", "表 photo.JPG", std::string(200, 'p') + ".jpg", "d.jpeg", "表.JPE"};
   for (const std::string& name : names) {
     const std::string path = m_root + "\\" + name;
     SCOPED_TRACE(path.size());
@@ -618,6 +666,7 @@ TEST_F(IntakeTest, ARealPathByChunksIsShownAndTheBufferOutlivesTheCommit) {
     EXPECT_EQ(m_dialog.m_current, 0);
     EXPECT_EQ(m_dialog.m_path, path);
     EXPECT_NE(m_dialog.m_picture.m_bitmap.Get(), nullptr);
+    ExpectTableOf(path);
     EXPECT_EQ(Counter(), "1/1 枚");
     ExpectButtons(false, true);
 

@@ -1,6 +1,7 @@
 // Orvo in a Wine prefix of its own (orvo_prefix.sh makes it and runs the phases in order):
-//   Registered.*    after regsvr32 Orvo.dll: the registry content, the type library, creation
-//                   through CoCreateInstance, registering again over a stranger's subkey
+//   Registered.*    after regsvr32 Orvo.dll: the registry content, the command on every photo
+//                   extension and on no other, the type library, creation through CoCreateInstance,
+//                   registering again over a stranger's subkey and an earlier version's handler
 //   HandOff.*       the command handing the selection to a viewer window of this process, and
 //                   starting the viewer from the prefix's Program Files folder
 //   Unregistered.*  after regsvr32 /u: what is gone and what stays
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +33,7 @@
 #include "tests/windows/orvo_test_support.h"
 #include "tests/windows/started_program.h"
 #include "tests/windows/win_test_support.h"
+#include "viewer_rules/photo_extensions.h"
 
 namespace {
 
@@ -42,15 +45,60 @@ using wintest::TempFolderW;
 constexpr char kClsid[] = "{8294425F-2950-4454-BA8C-E7EFD612C2C9}";
 constexpr char kLibid[] = "{1CF2C57D-2C13-4058-AB4F-5BAB1EA5EB12}";
 const std::string kClassKey = std::string("CLSID\\") + kClsid;
-constexpr char kHandlerKey[] = "jpegfile\\shellex\\ContextMenuHandlers\\CStExif Class";
+constexpr char kHandler[] = "shellex\\ContextMenuHandlers\\CStExif Class";
+constexpr char kExtensionTypes[] = "SystemFileAssociations";
+// Where earlier versions registered the command, and handlers of other programs beside ours there
+// and below an extension: unregistration must leave those.
+const std::string kEarlierHandlerKey = std::string("jpegfile\\") + kHandler;
 constexpr char kOtherHandlerKey[] = "jpegfile\\shellex\\ContextMenuHandlers\\Other Handler";
+constexpr char kOtherExtensionHandlerKey[] =
+    "SystemFileAssociations\\.jpeg\\shellex\\ContextMenuHandlers\\Other Handler";
 constexpr char kViewerCaption[] = "かむびすた";
+
+std::string HandlerKey(std::string_view extension) {
+  return std::string(kExtensionTypes) + "\\" + std::string(extension) + "\\" + kHandler;
+}
 
 bool KeyExists(const std::string& key) {
   HKEY opened = nullptr;
   if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
   RegCloseKey(opened);
   return true;
+}
+
+void CreateKey(const std::string& key, const char* data = nullptr) {
+  HKEY created = nullptr;
+  ASSERT_EQ(
+      RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &created, nullptr),
+      ERROR_SUCCESS)
+      << key;
+  if (data) {
+    RegSetValueExA(created, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(data),
+                   static_cast<DWORD>(std::strlen(data) + 1));
+  }
+  RegCloseKey(created);
+}
+
+// Every extension below SystemFileAssociations whose menu carries the command, in lower case: the
+// registry as the shell reads it, not as the table says.
+std::set<std::string> ExtensionsOfferingTheCommand() {
+  std::set<std::string> extensions;
+  HKEY opened = nullptr;
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kExtensionTypes, 0, KEY_READ, &opened) != ERROR_SUCCESS)
+    return extensions;
+  const OwnedKey types(opened);
+  char name[256];
+  for (DWORD i = 0;; ++i) {
+    DWORD size = sizeof name;
+    if (RegEnumKeyExA(types.Get(), i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+      break;
+    if (KeyExists(HandlerKey(name))) extensions.insert(CharLowerA(name));
+  }
+  return extensions;
+}
+
+std::set<std::string> PhotoExtensions() {
+  return std::set<std::string>(std::begin(kPhotoExtensions), std::end(kPhotoExtensions));
 }
 
 // A REG_SZ value, or "<absent>" / "<not REG_SZ>".
@@ -89,7 +137,6 @@ TEST(Registered, KeysAndValues) {
       {kClassKey + "\\VersionIndependentProgID", nullptr, "Orvo.CStExif"},
       {kClassKey + "\\InprocServer32", "ThreadingModel", "Apartment"},
       {kClassKey + "\\TypeLib", nullptr, kLibid},
-      {kHandlerKey, nullptr, kClsid},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key + (c.name ? std::string(" : ") + c.name : ""));
@@ -97,6 +144,16 @@ TEST(Registered, KeysAndValues) {
   }
   const std::string server = StringValue(kClassKey + "\\InprocServer32", nullptr);
   EXPECT_TRUE(SamePath(server, orvotest::OrvoPath())) << server;
+}
+
+// The command is on every extension the viewer reads, whatever program owns it, and on nothing else.
+TEST(Registered, TheCommandIsOnEveryPhotoExtensionAndNoOther) {
+  for (std::string_view extension : kPhotoExtensions) {
+    SCOPED_TRACE(std::string(extension));
+    EXPECT_EQ(StringValue(HandlerKey(extension), nullptr), kClsid);
+  }
+  EXPECT_EQ(ExtensionsOfferingTheCommand(), PhotoExtensions());
+  EXPECT_FALSE(KeyExists(kEarlierHandlerKey)) << "no program identifier carries it";
 }
 
 TEST(Registered, TypeLibrary) {
@@ -137,34 +194,45 @@ TEST(Registered, CreatedThroughTheRegistry) {
   DestroyMenu(menu);
 }
 
-TEST(Registered, RegisteringAgainDropsAStrangersSubkeyUnderTheClass) {
-  HKEY created = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, (kClassKey + "\\Stranger").c_str(), 0, nullptr, 0, KEY_WRITE,
-                            nullptr, &created, nullptr),
-            ERROR_SUCCESS);
-  RegCloseKey(created);
-  // Another program's handler beside ours; unregistration must leave it (Unregistered checks).
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, kOtherHandlerKey, 0, nullptr, 0, KEY_WRITE, nullptr, &created,
-                            nullptr),
-            ERROR_SUCCESS);
-  RegCloseKey(created);
+// Registering over an earlier version's registration, as an upgrade does, takes its handler under
+// jpegfile away: the command is left only where this version puts it.
+TEST(Registered, RegisteringAgainDropsAStrangersSubkeyAndTheEarlierHandler) {
+  CreateKey(kClassKey + "\\Stranger");
+  CreateKey(kEarlierHandlerKey, kClsid);
+  // Other programs' handlers beside ours; unregistration must leave them (Unregistered checks).
+  CreateKey(kOtherHandlerKey);
+  CreateKey(kOtherExtensionHandlerKey);
 
   ASSERT_EQ(Orvo::Dll().RegisterServer(), S_OK);
   EXPECT_FALSE(KeyExists(kClassKey + "\\Stranger"));
   EXPECT_EQ(StringValue(kClassKey + "\\InprocServer32", "ThreadingModel"), "Apartment");
-  EXPECT_EQ(StringValue(kHandlerKey, nullptr), kClsid);
+  EXPECT_FALSE(KeyExists(kEarlierHandlerKey));
+  EXPECT_TRUE(KeyExists(kOtherHandlerKey));
+  EXPECT_TRUE(KeyExists(kOtherExtensionHandlerKey));
+  EXPECT_EQ(ExtensionsOfferingTheCommand(), PhotoExtensions());
+  // As an earlier version registered over this one would leave it: unregistration takes it away too
+  // (Unregistered checks).
+  CreateKey(kEarlierHandlerKey, kClsid);
 }
 
+// The keys made on the way to a handler go with it when nothing else is in them: this prefix had
+// no SystemFileAssociations\<extension> of its own. Where another program's handler sits, they stay.
 TEST(Unregistered, OursGoneTheSharedKeysKept) {
-  for (const std::string& key : {std::string("Orvo.CStExif.1"), std::string("Orvo.CStExif"), kClassKey,
-                                 std::string(kHandlerKey), std::string("TypeLib\\") + kLibid + "\\1.0"}) {
+  std::vector<std::string> gone = {"Orvo.CStExif.1", "Orvo.CStExif", kClassKey, kEarlierHandlerKey,
+                                   std::string("TypeLib\\") + kLibid + "\\1.0"};
+  for (std::string_view extension : kPhotoExtensions) {
+    gone.push_back(HandlerKey(extension));
+    if (extension != ".jpeg") gone.push_back(std::string(kExtensionTypes) + "\\" + std::string(extension));
+  }
+  for (const std::string& key : gone) {
     SCOPED_TRACE(key);
     EXPECT_FALSE(KeyExists(key));
   }
-  for (const char* key : {"CLSID", "jpegfile\\shellex\\ContextMenuHandlers", kOtherHandlerKey}) {
+  for (const char* key : {"CLSID", kExtensionTypes, kOtherHandlerKey, kOtherExtensionHandlerKey}) {
     SCOPED_TRACE(key);
     EXPECT_TRUE(KeyExists(key));
   }
+  EXPECT_EQ(ExtensionsOfferingTheCommand(), std::set<std::string>());
 
   Apartment apartment;
   ComPtr<IContextMenu> handler;
@@ -176,6 +244,7 @@ TEST(Unregistered, OursGoneTheSharedKeysKept) {
 TEST(Unregistered, UnregisteringAgainSucceeds) {
   EXPECT_EQ(Orvo::Dll().UnregisterServer(), S_OK);
   EXPECT_FALSE(KeyExists(kClassKey));
+  EXPECT_TRUE(KeyExists(kOtherExtensionHandlerKey));
 }
 
 // ---- the hand-off ----

@@ -134,20 +134,24 @@ class PathSendTest : public wintest::ViewerDialogTest {
   std::string m_folder;
 };
 
+// A photo named by "jpg" or by its extension alone, and the folder that holds them.
 TEST_F(PathSendTest, APhotoAndAFolderArriveWhole) {
   Open();
-  const std::string first = Photo("一枚目.jpg");
-  ASSERT_EQ(Send("\"" + first + "\""), 0);
-  ASSERT_EQ(m_dialog.m_files, std::vector<std::string>{first});
-  EXPECT_EQ(m_dialog.m_path, first) << "shown";
-  EXPECT_FALSE(m_dialog.m_reader.m_lines.empty());
+  for (const char* name : {"一枚目.jpg", "二枚目.jpeg", "三枚目.JPE"}) {
+    SCOPED_TRACE(name);
+    const std::string photo = Photo(name);
+    ASSERT_EQ(Send("\"" + photo + "\""), 0);
+    ASSERT_EQ(m_dialog.m_files, std::vector<std::string>{photo});
+    EXPECT_EQ(m_dialog.m_path, photo) << "shown";
+    ExpectTableOf(photo);
+  }
 
-  const std::string second = Photo("二枚目.jpg");
   std::string folder = m_folder;
   folder.pop_back();  // without the final backslash, as users type it
   ASSERT_EQ(Send("\"" + folder + "\""), 0);
-  EXPECT_EQ(m_dialog.m_files.size(), 2u) << "the folder's photos";
+  EXPECT_EQ(m_dialog.m_files.size(), 3u) << "the folder's photos";
   EXPECT_EQ(m_dialog.m_current, 0);
+  ExpectTableOf(m_dialog.m_files[0]);
 }
 
 // The viewer runs elsewhere with a current folder of its own: the sender resolves the name first.

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "framework/app.h"
+#include "res/resource.h"
 #include "tests/windows/pump.h"
 #include "tests/windows/registry_value.h"
+#include "text/cp932.h"
 #include "viewer/app_settings.h"
 #include "viewer/viewer_app.h"
 #include "viewer/viewer_dlg.h"
@@ -53,6 +55,21 @@ class ViewerDialogTest : public ::testing::Test {
   // What is queued, as the modal loop would handle it: the dialog manager sees the keys first.
   void PumpAsDialog() const { wintest::PumpPending(m_dialog.m_window); }
   HWND Item(int id) const { return GetDlgItem(m_dialog.m_window, id); }
+  // The table on screen is the photo's: one row a line the reader gave, the first naming the file in
+  // its last cell, and entries after it.
+  void ExpectTableOf(const std::string& path) const {
+    const HWND list = Item(IDC_TAGLIST);
+    const auto rows = static_cast<std::size_t>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    EXPECT_GT(rows, 1u) << "the file line and the EXIF entries";
+    EXPECT_EQ(rows, m_dialog.m_reader.m_lines.size());
+    char name[MAX_PATH] = {};
+    LVITEMA item = {};
+    item.iSubItem = 2;
+    item.pszText = name;
+    item.cchTextMax = sizeof name;
+    SendMessageA(list, LVM_GETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(std::string(name), std::string(cp932::AfterLastBackslash(path)));
+  }
   // HKCU\Software\<registry key>\<program name>: where the setting goes.
   std::string SettingsKey() const {
     return std::string("Software\\") + kViewerRegistryKey + "\\" + m_app.m_appName;

@@ -10,13 +10,32 @@
 #include "owners/com_ptr.h"
 #include "owners/owned.h"
 #include "shellext/orvo_ids.h"
+#include "viewer_rules/photo_extensions.h"
 
 namespace {
 
 constexpr char kDescription[] = "CStExif Class";
 constexpr char kProgId[] = "Orvo.CStExif.1";
 constexpr char kVersionIndependentProgId[] = "Orvo.CStExif";
-constexpr char kHandlerKey[] = "jpegfile\\shellex\\ContextMenuHandlers\\CStExif Class";
+// The shell asks the handlers below a file's extension in SystemFileAssociations whatever program owns
+// the type, so the command is on every photo the viewer reads, however the user's types are set up.
+constexpr char kExtensionTypes[] = "SystemFileAssociations";
+// Earlier versions put the handler under this program identifier only. Registering and unregistering
+// both take it away, so that an upgrade leaves no second command and an uninstall none at all.
+constexpr char kEarlierType[] = "jpegfile";
+
+// The keys, below HKEY_CLASSES_ROOT, whose context menu carries the command: one a photo extension.
+std::vector<std::string> OfferedTypes() {
+  std::vector<std::string> types;
+  for (std::string_view extension : kPhotoExtensions) {
+    types.push_back(std::string(kExtensionTypes) + "\\" + std::string(extension));
+  }
+  return types;
+}
+
+std::string HandlerKey(const std::string& type) {
+  return type + "\\shellex\\ContextMenuHandlers\\" + kDescription;
+}
 
 // {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX} in upper case, as the registry spells identifiers.
 std::string RegistryForm(const GUID& id) {
@@ -36,7 +55,7 @@ struct Value {
 std::vector<Value> ServerValues(const std::string& modulePath) {
   const std::string clsid = RegistryForm(kClsidStExif);
   const std::string classKey = ClassKey();
-  return {
+  std::vector<Value> values = {
       {kProgId, nullptr, kDescription},
       {std::string(kProgId) + "\\CLSID", nullptr, clsid},
       {kVersionIndependentProgId, nullptr, kDescription},
@@ -48,19 +67,53 @@ std::vector<Value> ServerValues(const std::string& modulePath) {
       {classKey + "\\InprocServer32", nullptr, modulePath},
       {classKey + "\\InprocServer32", "ThreadingModel", "Apartment"},
       {classKey + "\\TypeLib", nullptr, RegistryForm(kLibidOrvo)},
-      {kHandlerKey, nullptr, clsid},
   };
-}
-
-// Everything unregistration takes away, each key with all below it. HKEY_CLASSES_ROOT\CLSID and
-// jpegfile's keys down to ContextMenuHandlers belong to everyone and stay.
-std::vector<std::string> ServerKeys() {
-  return {kProgId, kVersionIndependentProgId, ClassKey(), kHandlerKey};
+  for (const std::string& type : OfferedTypes()) values.push_back({HandlerKey(type), nullptr, clsid});
+  return values;
 }
 
 LONG DeleteKeyTree(const std::string& key) {
   const LONG error = RegDeleteTreeA(HKEY_CLASSES_ROOT, key.c_str());
   return error == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : error;
+}
+
+// A key that holds neither values nor subkeys carries nothing for anyone: deleting it only takes back
+// what creating the handler's key made on the way. A key that holds anything stays.
+LONG DeleteKeyIfEmpty(const std::string& key) {
+  HKEY opened = nullptr;
+  LONG error = RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_QUERY_VALUE, &opened);
+  if (error == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
+  if (error != ERROR_SUCCESS) return error;
+  DWORD subkeys = 0, values = 0;
+  {
+    const OwnedKey owned(opened);
+    error = RegQueryInfoKeyA(owned.Get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
+                             nullptr, nullptr, nullptr, nullptr);
+  }
+  if (error != ERROR_SUCCESS || subkeys != 0 || values != 0) return error;
+  error = RegDeleteKeyA(HKEY_CLASSES_ROOT, key.c_str());
+  return error == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : error;
+}
+
+// The handler's key below a type, then shellex\ContextMenuHandlers, shellex and the type's own key as
+// far as each is left empty. The first error, or ERROR_SUCCESS.
+LONG RemoveHandler(const std::string& type) {
+  LONG first = DeleteKeyTree(HandlerKey(type));
+  for (const std::string& key : {type + "\\shellex\\ContextMenuHandlers", type + "\\shellex", type}) {
+    const LONG error = DeleteKeyIfEmpty(key);
+    if (first == ERROR_SUCCESS) first = error;
+  }
+  return first;
+}
+
+// The command's keys, the earlier versions' among them; the first error, or ERROR_SUCCESS.
+LONG RemoveHandlers() {
+  LONG first = RemoveHandler(kEarlierType);
+  for (const std::string& type : OfferedTypes()) {
+    const LONG error = RemoveHandler(type);
+    if (first == ERROR_SUCCESS) first = error;
+  }
+  return first;
 }
 
 LONG SetValue(const Value& value) {
@@ -122,6 +175,7 @@ HRESULT RegisterServer(HINSTANCE module) {
   if (modulePath.empty() || wideModulePath.empty()) return E_FAIL;
   // The class key is rebuilt from nothing, so no subkey another program put there survives.
   LONG error = DeleteKeyTree(ClassKey());
+  if (error == ERROR_SUCCESS) error = RemoveHandler(kEarlierType);
   if (error != ERROR_SUCCESS) return HRESULT_FROM_WIN32(error);
   for (const Value& value : ServerValues(modulePath)) {
     error = SetValue(value);
@@ -130,12 +184,16 @@ HRESULT RegisterServer(HINSTANCE module) {
   return RegisterTypeLibrary(wideModulePath);
 }
 
+// Each key with all below it. HKEY_CLASSES_ROOT\CLSID belongs to everyone and stays, and so does
+// every key above a handler that holds anything else.
 HRESULT UnregisterServer(HINSTANCE module) {
   HRESULT result = S_OK;
-  for (const std::string& key : ServerKeys()) {
+  for (const std::string& key : {std::string(kProgId), std::string(kVersionIndependentProgId), ClassKey()}) {
     const LONG error = DeleteKeyTree(key);
     if (error != ERROR_SUCCESS && SUCCEEDED(result)) result = HRESULT_FROM_WIN32(error);
   }
+  const LONG handlers = RemoveHandlers();
+  if (handlers != ERROR_SUCCESS && SUCCEEDED(result)) result = HRESULT_FROM_WIN32(handlers);
   const std::wstring wideModulePath = ModulePath<wchar_t, GetModuleFileNameW>(module);
   if (wideModulePath.empty()) return E_FAIL;
   const HRESULT typeLibrary = UnregisterTypeLibrary(wideModulePath);
