@@ -19,6 +19,7 @@ inline bool Inside(std::uint64_t offset, std::uint64_t length, std::uint64_t end
 // Copies `length` bytes at `offset` into `out`.
 inline bool CopyAt(ByteSource& source, std::uint64_t offset, std::size_t length, std::uint8_t* out) {
   if (!Inside(offset, length, source.Size())) return false;
+  if (length == 0) return true;  // a field of size 0 (iloc's), which holds nothing to fetch
   const LentBytes lent = source.Fetch(offset, length);
   if (lent.length < length) return false;
   std::memcpy(out, lent.data, length);
