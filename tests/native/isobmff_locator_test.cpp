@@ -193,10 +193,14 @@ TEST(HeifLocator, DamagedAndCraftedFilesEndInTheirFault) {
        LocatorFault::kBadOffset},
       {"a base offset that wraps with the extent's", [](HeifLayout& l) { l.baseOffsetSize = 8; },
        [](Bytes& b) {
-         // The Exif entry with an 8-byte base offset: ID, method, data reference, base.
+         // The Exif entry with an 8-byte base offset: ID, method, data reference, base (the item's
+         // place), extent count, then the extent's offset (0). Base and offset that add up to the
+         // item's place only when the sum wraps.
          const std::size_t entry = MetaChild(b, "iloc") + 8 + 4 + 2 + 2 + 24;
-         PutBigEndianAt(b, entry + 6, 0xFFFFFFFFFFFFFFF0, 8);
-         PutBigEndianAt(b, entry + 16, 0x20, 4);
+         const std::uint64_t place =
+             std::uint64_t{BigEndian32(b, entry + 6)} << 32 | BigEndian32(b, entry + 10);
+         PutBigEndianAt(b, entry + 6, ~std::uint64_t{0} - 0xFF, 8);
+         PutBigEndianAt(b, entry + 16, place + 0x100, 4);
        },
        LocatorFault::kBadOffset},
       {"an extent past idat", [](HeifLayout& l) { l.inIdat = true; },
