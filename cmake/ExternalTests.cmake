@@ -11,9 +11,9 @@ if(KAMVISTA_SANITIZED_TESTS)
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endif()
 
-# Both fuzzers, the EXIF reader's and the JPEG decoder's, 15 s each.
+# Every fuzzer, the EXIF reader's, the JPEG decoder's and the three container locators', 10 s each.
 if(KAMVISTA_FUZZ_SMOKE)
-  add_test(NAME fuzz.smoke COMMAND ${KAMVISTA_FUZZ_SMOKE} all 30)
+  add_test(NAME fuzz.smoke COMMAND ${KAMVISTA_FUZZ_SMOKE} all 50)
 endif()
 
 # A cross build that stopped compiling or linking fails scripts/test before ctest; these check that

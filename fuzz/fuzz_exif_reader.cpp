@@ -1,5 +1,6 @@
-// libFuzzer target over CExifReader::ReadBytes, and ReadHead held to it. The sanitizers catch reads
-// outside the payload and undefined arithmetic; the checks below catch results that are wrong without
+// libFuzzer target over CExifReader::ReadBytes, and ReadFrom a source that lends sparingly held to it.
+// The sanitizers catch reads outside the payload or outside what a source lent, and undefined
+// arithmetic; the checks below catch results that are wrong without
 // touching bad memory: a thumbnail that is not the file's own bytes, a listing longer than the payload
 // can hold, output that depends on what the reader object read before or on how much of the file had
 // arrived, an IFD walked twice, and a listing over its bound.
@@ -14,7 +15,7 @@
 
 #include "exif/exif_reader.h"
 #include "fixture/exif_builder.h"
-#include "fixture/memory_head.h"
+#include "fixture/sparing_source.h"
 
 #define KAMVISTA_REQUIRE(condition)                                                           \
   do {                                                                                        \
@@ -89,10 +90,10 @@ Result Read(CExifReader& reader, const std::uint8_t* data, std::size_t size) {
   return Collect(reader, reader.ReadBytes(data, size, kPath));
 }
 
-// The same from a head that arrives as the reader looks at it, `first` bytes at first.
-Result ReadHead(CExifReader& reader, const std::uint8_t* data, std::size_t size, std::size_t first) {
-  fixture::MemoryHead head(data, size, first);
-  return Collect(reader, reader.ReadHead(head, kPath));
+// The same from a source that lends what the reader asks for and `extra` bytes more.
+Result ReadFrom(CExifReader& reader, const std::uint8_t* data, std::size_t size, std::size_t extra) {
+  fixture::SparingSource source(data, size, extra);
+  return Collect(reader, reader.ReadFrom(source, kPath));
 }
 
 void CheckAgainstInput(const Result& r, const std::uint8_t* data, std::size_t size) {
@@ -173,9 +174,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Result first = Read(*reader, data, size);
   CheckAgainstInput(first, data, size);
   KAMVISTA_REQUIRE(Read(*reader, data, size) == first);
-  // Read only as far as it looks, from the first 12 bytes or from as many as the last byte says.
-  KAMVISTA_REQUIRE(ReadHead(*reader, data, size, 0) == first);
-  KAMVISTA_REQUIRE(ReadHead(*reader, data, size, size > 0 ? data[size - 1] * 16u : 0) == first);
+  // Read only as far as it looks, lent exactly what it asks for or as many bytes more as the last
+  // byte says.
+  KAMVISTA_REQUIRE(ReadFrom(*reader, data, size, 0) == first);
+  KAMVISTA_REQUIRE(ReadFrom(*reader, data, size, size > 0 ? data[size - 1] * 16u : 0) == first);
 
   // A reused reader lists the busy photo after the input, and the input after the busy photo, as a
   // new reader does.

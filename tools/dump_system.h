@@ -8,7 +8,7 @@
 #include <vector>
 
 #ifndef _WIN32
-#include "exif/payload.h"
+#include "exif/file_byte_source.h"
 #endif
 
 // Code page 932 bytes to UTF-8, written into `out` from `at` on (`out` grows when it is too short;
@@ -38,38 +38,11 @@ std::string WhyNotARegularFile(const std::string& path);
 std::string LastSystemError();
 
 #ifndef _WIN32
-// The head of a regular file, read as far as the reader asks for it. (On Windows the reader opens the
-// file itself, as it does in the viewer.)
-class FileHead final : public HeadSource {
- public:
-  FileHead() = default;
-  ~FileHead();
-  FileHead(const FileHead&) = delete;
-  FileHead& operator=(const FileHead&) = delete;
-
-  // Opens the regular file at `path` and reads its first `first` bytes (fewer when it is shorter);
-  // no read goes past `most`. False with the reason in `why`.
-  bool Open(const std::string& path, std::size_t first, std::size_t most, std::string& why);
-  // Why a read after Open failed; empty when none did.
-  const std::string& failure() const { return failure_; }
-  void Close();
-
-  const std::uint8_t* data() const override { return head_.get(); }
-  std::size_t length() const override { return length_; }
-  std::uint64_t fileSize() const override { return fileSize_; }
-  void ReadUpTo(std::size_t size) override;
-
- private:
-  int fd_ = -1;
-  // Allocated once and never filled beforehand: a page of it costs only when a read reaches it, and
-  // touching fresh pages is a large part of what the dump costs beside its reads.
-  std::unique_ptr<std::uint8_t[]> head_;
-  std::size_t capacity_ = 0;
-  std::size_t length_ = 0;
-  std::size_t most_ = 0;
-  std::uint64_t fileSize_ = 0;
-  std::string failure_;
-};
+// Opens the regular file at `path` into `source`, which reads its first `first` bytes; false with the
+// reason in `why`. The open does not wait, and the type is looked at on what was opened: the path may
+// have become a FIFO since it was looked at. (On Windows the reader opens the file itself, as it does
+// in the viewer.)
+bool OpenRegularFile(const std::string& path, FileByteSource& source, std::size_t first, std::string& why);
 #endif
 
 // What is directly inside `folder` in the order the system lists it, or false when it can't be

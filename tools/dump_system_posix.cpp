@@ -88,53 +88,20 @@ std::string WhyNotARegularFile(const std::string& path) {
   return WhyNotRegular(info.st_mode);
 }
 
-FileHead::~FileHead() { Close(); }
-
-void FileHead::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
-
-bool FileHead::Open(const std::string& path, std::size_t first, std::size_t most, std::string& why) {
-  Close();
-  length_ = 0;
-  most_ = most;
-  failure_.clear();
-  // Non-blocking in case the path became a FIFO since it was looked at: the open does not wait for a
-  // writer, and the type is checked again on what was opened, which also tells the file's length.
-  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) {
+bool OpenRegularFile(const std::string& path, FileByteSource& source, std::size_t first, std::string& why) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
     why = LastSystemError();
     return false;
   }
   struct stat info;
-  why = fstat(fd_, &info) != 0 ? LastSystemError() : WhyNotRegular(info.st_mode);
-  if (!why.empty()) return false;
-  fileSize_ = static_cast<std::uint64_t>(info.st_size);
-  // Grown once, never shrunk, so that the bytes stay where they are while the reader looks at them.
-  if (capacity_ < most) {
-    head_.reset(new std::uint8_t[most]);
-    capacity_ = most;
+  why = fstat(descriptor, &info) != 0 ? LastSystemError() : WhyNotRegular(info.st_mode);
+  if (!why.empty()) {
+    ::close(descriptor);
+    return false;
   }
-  ReadUpTo(first);
-  why = failure_;
-  return why.empty();
-}
-
-void FileHead::ReadUpTo(std::size_t size) {
-  // In whole steps of kStep bytes: a read costs far more than the bytes it copies, and what the reader
-  // asks for next mostly follows what it has.
-  constexpr std::size_t kStep = 4096;
-  size = std::min(most_, (size + kStep - 1) / kStep * kStep);
-  while (fd_ >= 0 && failure_.empty() && length_ < size) {
-    const ssize_t got = ::read(fd_, head_.get() + length_, size - length_);
-    if (got > 0) {
-      length_ += static_cast<std::size_t>(got);
-    } else if (got == 0) {
-      fileSize_ = length_;  // shorter than it said
-      break;
-    } else if (errno != EINTR) {
-      failure_ = LastSystemError();
-    }
-  }
+  if (source.Adopt(descriptor, static_cast<std::uint64_t>(info.st_size), first)) return true;
+  why = std::strerror(source.error());
+  source.Close();
+  return false;
 }

@@ -156,11 +156,13 @@ class Dumper {
 #else
     // Elsewhere the path is UTF-8 with slashes; the reader gets the bytes and the path as the viewer
     // would have it, so that the file line names the file as on Windows.
-    if (!head_.Open(path, kFirstRead, CExifReader::kLongestHead, why)) return false;
-    const bool ok = reader_.ReadHead(head_, ViewerFormPath(path));
-    head_.Close();
-    why = head_.failure();  // a listing that a failed read left short is no listing
-    if (!why.empty()) return false;
+    if (!OpenRegularFile(path, source_, kFirstRead, why)) return false;
+    const bool ok = reader_.ReadFrom(source_, ViewerFormPath(path));
+    source_.Close();
+    if (source_.error() != 0) {  // a listing that a failed read left short is no listing
+      why = std::strerror(source_.error());
+      return false;
+    }
     if (ok) return true;
     why = Why(reader_.m_failure);
     return false;
@@ -174,7 +176,8 @@ class Dumper {
   int listed_ = 0;
   CExifReader reader_;
 #ifndef _WIN32
-  FileHead head_;
+  // Its window is made once, for every photo.
+  FileByteSource source_{CExifReader::kLongestHead};
 #endif
 };
 

@@ -1,4 +1,6 @@
-// Reads the EXIF block of a JPEG file into the text lines the main dialog shows.
+// Reads the EXIF block of a JPEG file into the text lines the main dialog shows: a locator finds the
+// block in its container, the walker goes through its IFDs and hands each entry to the label lookup and
+// the value formatting, and gathers the facts the viewer needs (width, thumbnail, orientation).
 #pragma once
 
 #include <cstddef>
@@ -6,20 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "exif/payload.h"
+#include "exif/byte_source.h"
+#include "exif/exif_entry.h"
+#include "exif/exif_location.h"
+#include "exif/tiff_block.h"
 
 // One line of the listing: a label, then value parts separated by TAB bytes (code page 932).
 using ExifLine = std::string;
-
-// Why the last Read returned false. The viewer does not look at it; the dump tool reports it.
-enum class ExifReadFailure {
-  kNone,
-  kCannotOpen,     // missing, unreadable, or opened elsewhere (the file is opened without sharing)
-  kTooShort,       // fewer than 12 bytes
-  kNotExif,        // not FF D8 FF E1 .. .. "Exif" at the start
-  kSegmentLength,  // the APP1 length cannot hold its own identifier
-  kOutOfMemory     // the listing could not be held; nothing of it is kept
-};
 
 class CExifReader {
  public:
@@ -30,7 +25,8 @@ class CExifReader {
   // the list and the clipboard with hundreds of megabytes.
   static constexpr std::size_t kMaxLines = 512;
   static constexpr std::size_t kMaxListingBytes = 128 * 1024;
-  // IFD0, the Exif IFD and IFD1: each is walked at most once per read, whatever points at it.
+  // IFD0, IFD1 and the IFD of each pointer tag the walk follows (the Exif IFD): each is walked at
+  // most once per read, whatever points at it.
   static constexpr std::size_t kMaxIfdWalks = 3;
   // The most of a file a read looks at: SOI, the APP1 marker and length and "Exif" (12 bytes), the
   // rest of a 65535-byte segment, and the two bytes after it.
@@ -50,10 +46,10 @@ class CExifReader {
   // line. Bytes past the APP1 segment's end (and the two after it) are not looked at.
   bool ReadBytes(const std::uint8_t* file, std::size_t size, std::string path);
 
-  // The same on a file read only as far as the listing needs (for the dump tool, which shows no
-  // thumbnail): `head` reads on whenever the reader looks past what has arrived. Every result is
-  // what ReadBytes gives on the whole file, unless reading fails on the way.
-  bool ReadHead(HeadSource& head, std::string path);
+  // The same on a file fetched from `source` as the reader looks at it (for the dump tool, which
+  // shows no thumbnail, only as far as the listing needs). Every result is what ReadBytes gives on
+  // the whole file, unless reading fails on the way.
+  bool ReadFrom(ByteSource& source, std::string path);
 
   // Payload offsets of the IFDs the last read walked, in the order it began them.
   const std::uint32_t* WalkedIfdsBegin() const { return m_walkedIfds; }
@@ -70,6 +66,8 @@ class CExifReader {
   // The width this photo states (ImageWidth or PixelXDimension, the last one met); 0 when it states
   // none, so that a photo never borrows the width of the one read before it.
   std::int32_t m_imageWidth = 0;
+  // IFD0's Orientation (1 to 8 as cameras write it); 0 when there is none.
+  std::int32_t m_orientation = 0;
   ExifReadFailure m_failure = ExifReadFailure::kNone;
   // The file ended before the EXIF segment's length said: the lines hold what the bytes that arrived
   // gave. The viewer does not look at it; the dump tool reports it.
@@ -77,29 +75,32 @@ class CExifReader {
 
  private:
   void Reset();
-  bool Parse(const std::uint8_t* file, std::size_t size, HeadSource* source, const std::string& path);
-  // Checks the first 12 bytes and returns the number of bytes to read after them (L - 6), or -1
-  // with m_failure set.
-  long PayloadLengthFromHead(const std::uint8_t* head, std::size_t size);
+  bool Parse(ByteSource& source, const std::string& path);
   void Finish(const std::string& path);
   bool Fail(ExifReadFailure failure);
 
   void ParseTiffHeader();
-  // Walks the IFD at `offset` unless this read walked it already or the listing is full.
-  void WalkIfd(std::uint32_t offset);
-  // Writes the line of the 12-byte entry at `entry` into `line`; false when the entry is dropped.
-  // `fieldValue` receives the number taken from its value field.
-  bool EntryLine(std::uint64_t entry, ExifLine& line, std::uint32_t& fieldValue);
+  // Walks the IFD at `offset`, of kind `ifd`, unless this read walked it already or the listing is
+  // full.
+  void WalkIfd(std::uint32_t offset, IfdKind ifd);
+  // The 12-byte entry at `at` (Holds(at, 12) first).
+  ExifEntry ReadEntry(std::uint64_t at, IfdKind ifd) const;
+  // Walks the IFD the entry leads to when it is a pointer tag that this read has not followed yet.
+  void FollowPointer(const ExifEntry& entry);
+  // Writes the line of `entry` into `line`; false when the entry is dropped.
+  bool EntryLine(const ExifEntry& entry, ExifLine& line);
+  // Notes what the entry says of the photo (width, thumbnail, orientation), if anything.
+  void GatherFacts(const ExifEntry& entry);
   // Appends the bytes of a byte-type entry as text: `count` bytes at `offset`, ending early at a
-  // zero byte or at the payload's end.
-  void AppendText(std::uint64_t offset, std::uint32_t count, ExifLine& line) const;
+  // zero byte or at the block's end.
+  void AppendText(std::uint64_t offset, std::uint32_t count, ExifLine& line);
   ExifLine& NewLine();
   // Keeps the line just written when the listing has room for it; otherwise drops it and ends the
   // walk.
   void KeepOrStop();
 
-  Payload m_payload;  // the segment's TIFF data while a read runs
-  bool m_exifIfdWalked = false;
+  TiffBlock m_payload;                   // the block's TIFF data while a read runs
+  std::uint32_t m_pointersFollowed = 0;  // a bit for each row of the pointer table
   bool m_listingFull = false;
   std::uint32_t m_walkedIfds[kMaxIfdWalks] = {};
   std::size_t m_walkedIfdCount = 0;

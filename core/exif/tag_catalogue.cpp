@@ -104,47 +104,71 @@ const std::size_t kTagCatalogueSize = std::size(TagCatalogue);
 
 namespace {
 
-// The tags in order and their labels beside them, sorted when the program is compiled: every entry
-// of every photo is looked up, and a search over the tags alone, with the label's length at hand,
-// costs a fraction of a search over the rows and a copy that measures the label first. The
-// catalogue has no tag twice, so the search finds the row a walk through the catalogue would.
-constexpr std::size_t kRows = std::size(TagCatalogue);
+// A section's tags in order and their labels beside them, sorted when the program is compiled: every
+// entry of every photo is looked up, and a search over the tags alone, with the label's length at
+// hand, costs a fraction of a search over the rows and a copy that measures the label first. A
+// section has no tag twice, so the search finds the row a walk through it would.
+template <std::size_t Rows>
 struct TagIndex {
-  std::array<std::uint16_t, kRows> tags{};
-  std::array<std::string_view, kRows> labels{};
+  std::array<std::uint16_t, Rows> tags{};
+  std::array<std::string_view, Rows> labels{};
 };
 
-constexpr TagIndex MakeIndex() {
-  TagIndex index;
-  for (std::size_t i = 0; i < kRows; ++i) {  // insertion sort: std::sort is not constexpr in C++17
+template <std::size_t Rows>
+constexpr TagIndex<Rows> MakeIndex(const TagCatalogueRow (&section)[Rows]) {
+  TagIndex<Rows> index;
+  for (std::size_t i = 0; i < Rows; ++i) {  // insertion sort: std::sort is not constexpr in C++17
     std::size_t at = i;
-    for (; at > 0 && index.tags[at - 1] > TagCatalogue[i].tag; --at) {
+    for (; at > 0 && index.tags[at - 1] > section[i].tag; --at) {
       index.tags[at] = index.tags[at - 1];
       index.labels[at] = index.labels[at - 1];
     }
-    index.tags[at] = TagCatalogue[i].tag;
-    index.labels[at] = TagCatalogue[i].label;
+    index.tags[at] = section[i].tag;
+    index.labels[at] = section[i].label;
   }
   return index;
 }
 
-constexpr TagIndex kIndex = MakeIndex();
+constexpr auto kMainIndex = MakeIndex(TagCatalogue);
+
+// One section's index, whatever its length.
+struct SectionIndex {
+  const std::uint16_t* tags;
+  const std::string_view* labels;
+  std::size_t rows;
+};
+
+template <std::size_t Rows>
+constexpr SectionIndex Section(const TagIndex<Rows>& index) {
+  return {index.tags.data(), index.labels.data(), Rows};
+}
+
+// A new kind of IFD names its section here; the compiler points at this switch until it does.
+SectionIndex SectionOf(IfdKind ifd) {
+  switch (ifd) {
+    case IfdKind::kIfd0:
+    case IfdKind::kExif:
+    case IfdKind::kIfd1: return Section(kMainIndex);
+  }
+  return Section(kMainIndex);
+}
 
 }  // namespace
 
-void LookUpLabel(std::uint16_t tag, std::string& line) {
-  std::size_t low = 0, high = kRows;  // the tag, if listed, is at or after low and before high
+void LookUpLabel(IfdKind ifd, std::uint16_t tag, std::string& line) {
+  const SectionIndex section = SectionOf(ifd);
+  std::size_t low = 0, high = section.rows;  // the tag, if listed, is at or after low and before high
   while (low < high) {
     const std::size_t middle = (low + high) / 2;
-    if (kIndex.tags[middle] < tag) {
+    if (section.tags[middle] < tag) {
       low = middle + 1;
     } else {
       high = middle;
     }
   }
-  if (low == kRows || kIndex.tags[low] != tag) return;
+  if (low == section.rows || section.tags[low] != tag) return;
   // The reader hands over an empty line, and appending to it costs less than replacing its text.
-  const std::string_view label = kIndex.labels[low];
+  const std::string_view label = section.labels[low];
   if (line.empty()) {
     line.append(label.data(), label.size());
   } else {

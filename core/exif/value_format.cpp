@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 #include "exif/decimal.h"
 #include "exif/tiff.h"
@@ -180,9 +181,8 @@ void AppendLightSource(std::string& out, std::uint32_t n) {
   out += std::end(kLightSource)[-1].text;
 }
 
-bool FormatRational(const Payload& payload, std::uint64_t dataOffset, RationalForm form, std::uint16_t type,
-                    std::string& out) {
-  const auto fraction = payload.FractionAt(dataOffset, type == tiff::kSRational);
+// `fraction`: the entry's, when it has one where it was looked for.
+bool FormatRational(const std::optional<Payload::Fraction>& fraction, RationalForm form, std::string& out) {
   if (!fraction) return false;
   const auto [numerator, denominator] = *fraction;
   if (numerator == 0 || denominator == 0) {
@@ -195,9 +195,7 @@ bool FormatRational(const Payload& payload, std::uint64_t dataOffset, RationalFo
   return true;
 }
 
-bool FormatShutterSpeed(const Payload& payload, std::uint32_t dataOffset, std::uint16_t type,
-                        std::string& out) {
-  const auto fraction = payload.FractionAt(dataOffset, type == tiff::kSRational);
+bool FormatShutterSpeed(const std::optional<Payload::Fraction>& fraction, std::string& out) {
   if (!fraction) return false;
   const auto [numerator, denominator] = *fraction;
   if (denominator == 0) return true;
@@ -228,8 +226,7 @@ bool FormatShutterSpeed(const Payload& payload, std::uint32_t dataOffset, std::u
   return true;
 }
 
-bool FormatZoomRatio(const Payload& payload, std::uint32_t dataOffset, std::uint16_t type, std::string& out) {
-  const auto fraction = payload.FractionAt(dataOffset, type == tiff::kSRational);
+bool FormatZoomRatio(const std::optional<Payload::Fraction>& fraction, std::string& out) {
   if (!fraction) return false;
   const auto [numerator, denominator] = *fraction;
   // A zero numerator is the standard's "no digital zoom"; a zero denominator has no ratio either.
@@ -240,17 +237,21 @@ bool FormatZoomRatio(const Payload& payload, std::uint32_t dataOffset, std::uint
 
 }  // namespace
 
-bool FormatValue(const Payload& payload, std::uint16_t tag, std::uint16_t type, std::uint32_t fieldValue,
-                 std::string& out) {
+bool FormatValue(TiffBlock& block, const ExifEntry& entry, std::string& out) {
+  const std::uint16_t type = entry.type;
+  const std::uint32_t fieldValue = entry.field;
+  // Read only by the tags shown as fractions: for them the field holds the offset of the 8 bytes,
+  // whatever the type says.
+  const auto fraction = [&] { return block.FractionAt(fieldValue, type == tiff::kSRational); };
   const auto withSuffix = [&](RationalForm form, const char* suffix) {
-    if (!FormatRational(payload, fieldValue, form, type, out)) return false;
+    if (!FormatRational(fraction(), form, out)) return false;
     out += suffix;
     return true;
   };
-  switch (tag) {
+  switch (entry.tag) {
     case exif_tag::kXResolution:
     case exif_tag::kYResolution:
-    case exif_tag::kFNumber: return FormatRational(payload, fieldValue, RationalForm::kDecimal, type, out);
+    case exif_tag::kFNumber: return FormatRational(fraction(), RationalForm::kDecimal, out);
     case exif_tag::kExposureTime: return withSuffix(RationalForm::kExposureTime, " sec");
     case exif_tag::kExposureProgram: AppendRow(out, kExposureProgram, fieldValue & 0xFFFF); return true;
     case exif_tag::kExifVersion:
@@ -289,13 +290,13 @@ bool FormatValue(const Payload& payload, std::uint16_t tag, std::uint16_t type, 
     case exif_tag::kSharpness: AppendRow(out, kContrast, fieldValue); return true;
     case exif_tag::kSaturation: AppendRow(out, kSaturation, fieldValue); return true;
     case exif_tag::kSubjectDistanceRange: AppendRow(out, kSubjectDistanceRange, fieldValue); return true;
-    case exif_tag::kShutterSpeedValue: return FormatShutterSpeed(payload, fieldValue, type, out);
+    case exif_tag::kShutterSpeedValue: return FormatShutterSpeed(fraction(), out);
     case exif_tag::kLightSource: AppendLightSource(out, fieldValue); return true;
-    case exif_tag::kDigitalZoomRatio: return FormatZoomRatio(payload, fieldValue, type, out);
+    case exif_tag::kDigitalZoomRatio: return FormatZoomRatio(fraction(), out);
   }
   // The field of a single rational holds the offset of its data, which says nothing; show the fraction.
   if (type == tiff::kRational || type == tiff::kSRational) {
-    return FormatRational(payload, fieldValue, RationalForm::kDecimal, type, out);
+    return FormatRational(fraction(), RationalForm::kDecimal, out);
   }
   // A signed short is signed however its 16 bits were taken from the field.
   AppendInteger(out, type == tiff::kSShort ? std::int32_t{static_cast<std::int16_t>(fieldValue)}
@@ -303,18 +304,21 @@ bool FormatValue(const Payload& payload, std::uint16_t tag, std::uint16_t type, 
   return true;
 }
 
-bool AppendNumbers(const Payload& payload, std::uint16_t type, std::uint32_t count, std::uint64_t offset,
-                   std::string& out) {
+bool AppendNumbers(TiffBlock& block, const ExifEntry& entry, std::string& out) {
+  const std::uint16_t type = entry.type;
   const std::uint32_t size = tiff::ValueSize(type);
-  if (!payload.Holds(offset, std::uint64_t{count} * size)) return false;
-  for (std::uint32_t i = 0; i < count; ++i, offset += size) {
+  std::uint64_t offset = entry.valuesAt;
+  if (!block.Holds(offset, std::uint64_t{entry.count} * size)) return false;
+  const Payload& values = block.bytes();
+  for (std::uint32_t i = 0; i < entry.count; ++i, offset += size) {
     if (i != 0) out += ' ';
     switch (type) {
-      case tiff::kShort: AppendInteger(out, payload.Get16(offset)); break;
-      case tiff::kSShort: AppendInteger(out, static_cast<std::int16_t>(payload.Get16(offset))); break;
-      case tiff::kLong: AppendInteger(out, payload.Get32(offset)); break;
-      case tiff::kSLong: AppendInteger(out, static_cast<std::int32_t>(payload.Get32(offset))); break;
-      default: FormatRational(payload, offset, RationalForm::kDecimal, type, out);
+      case tiff::kShort: AppendInteger(out, values.Get16(offset)); break;
+      case tiff::kSShort: AppendInteger(out, static_cast<std::int16_t>(values.Get16(offset))); break;
+      case tiff::kLong: AppendInteger(out, values.Get32(offset)); break;
+      case tiff::kSLong: AppendInteger(out, static_cast<std::int32_t>(values.Get32(offset))); break;
+      default:
+        FormatRational(values.FractionAt(offset, type == tiff::kSRational), RationalForm::kDecimal, out);
     }
   }
   return true;

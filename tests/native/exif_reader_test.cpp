@@ -11,7 +11,7 @@
 #include "exif/tag_catalogue.h"
 #include "exif/tiff.h"
 #include "fixture/camera_exif.h"
-#include "fixture/memory_head.h"
+#include "fixture/sparing_source.h"
 #include "tests/native/exif_test_util.h"
 #include "tests/native/temp_path.h"
 
@@ -38,7 +38,7 @@ std::size_t Find(const Bytes& haystack, const std::string& needle) {
 void ExpectPlainValue(ByteOrder order, const Entry& entry, const std::string& value) {
   const auto lines = Lines(Tiff(order).Ifd0({entry}));
   std::string label;
-  LookUpLabel(entry.tag, label);
+  LookUpLabel(IfdKind::kIfd0, entry.tag, label);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1], label + "\t\t" + value);
 }
@@ -633,7 +633,7 @@ TEST_F(ReaderOnFiles, ReadMatchesReadBytes) {
 }
 
 // A reader that has the file read only as far as its listing looks lists what it lists from the
-// whole file, whatever arrived first and wherever the file ends.
+// whole file, however much a source lends beyond what was asked and wherever the file ends.
 TEST(Reader, HeadReadAsFarAsTheListingLooksListsWhatTheWholeFileDoes) {
   std::vector<Bytes> files;
   for (ByteOrder order : {ByteOrder::kIntel, ByteOrder::kMotorola}) {
@@ -653,11 +653,11 @@ TEST(Reader, HeadReadAsFarAsTheListingLooksListsWhatTheWholeFileDoes) {
   for (const Bytes& file : files) {
     CExifReader whole;
     const bool wholeOk = whole.ReadBytes(file.data(), file.size(), "C:\\DCIM\\IMG_0001.JPG");
-    for (std::size_t first : {0, 12, 100, 4096, 1 << 20}) {
-      SCOPED_TRACE(std::to_string(file.size()) + " bytes, " + std::to_string(first) + " at first");
-      fixture::MemoryHead head(file.data(), file.size(), first);
+    for (std::size_t extra : {0, 12, 100, 4096, 1 << 20}) {
+      SCOPED_TRACE(std::to_string(file.size()) + " bytes, " + std::to_string(extra) + " lent beyond");
+      fixture::SparingSource source(file.data(), file.size(), extra);
       CExifReader reader;
-      EXPECT_EQ(reader.ReadHead(head, "C:\\DCIM\\IMG_0001.JPG"), wholeOk);
+      EXPECT_EQ(reader.ReadFrom(source, "C:\\DCIM\\IMG_0001.JPG"), wholeOk);
       EXPECT_EQ(reader.m_failure, whole.m_failure);
       EXPECT_EQ(reader.m_lines, whole.m_lines);
       EXPECT_EQ(reader.m_segmentTruncated, whole.m_segmentTruncated);
@@ -677,13 +677,13 @@ TEST(Reader, HeadWithoutTheThumbnailLeavesItUnread) {
   CExifReader whole;
   ASSERT_TRUE(whole.ReadBytes(jpeg.data(), jpeg.size(), "x"));
   ASSERT_EQ(whole.m_thumbnailLength, 24000);
-  fixture::MemoryHead head(jpeg.data(), jpeg.size(), 12);
+  fixture::SparingSource source(jpeg.data(), jpeg.size(), 0);
   CExifReader reader;
   reader.m_keepThumbnail = false;
-  ASSERT_TRUE(reader.ReadHead(head, "x"));
+  ASSERT_TRUE(reader.ReadFrom(source, "x"));
   EXPECT_EQ(reader.m_lines, whole.m_lines);
   EXPECT_EQ(reader.m_thumbnailLength, 0);
-  EXPECT_LE(head.length(), 12u + static_cast<std::size_t>(whole.m_thumbnailOffset));
+  EXPECT_LE(source.farthest(), 12u + static_cast<std::size_t>(whole.m_thumbnailOffset));
   EXPECT_FALSE(reader.m_segmentTruncated);
 }
 

@@ -65,7 +65,7 @@ TEST(TagCatalogue, LookUp) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
     std::string line = "untouched";
-    LookUpLabel(c.tag, line);
+    LookUpLabel(IfdKind::kIfd0, c.tag, line);
     EXPECT_EQ(line, c.label);
   }
 }
@@ -73,7 +73,7 @@ TEST(TagCatalogue, LookUp) {
 TEST(TagCatalogue, UnknownTagLeavesTheLineAlone) {
   for (std::uint16_t tag : {307, 50341, 0, 0xFFFF}) {
     std::string line = "keep";
-    LookUpLabel(tag, line);
+    LookUpLabel(IfdKind::kIfd0, tag, line);
     EXPECT_EQ(line, "keep") << tag;
   }
 }

@@ -25,7 +25,7 @@ std::string ValuePart(ByteOrder order, const Entry& entry, std::size_t& lineCoun
   lineCount = reader.m_lines.size();
   if (lineCount < 2) return "<dropped>";
   std::string label;
-  LookUpLabel(entry.tag, label);
+  LookUpLabel(IfdKind::kIfd0, entry.tag, label);
   const std::string& line = reader.m_lines[1];
   EXPECT_EQ(line.compare(0, label.size() + 1, label + "\t"), 0) << line;
   return line.substr(label.size() + 1);
