@@ -16,14 +16,7 @@
 #include "exif/exif_reader.h"
 #include "fixture/exif_builder.h"
 #include "fixture/sparing_source.h"
-
-#define KAMVISTA_REQUIRE(condition)                                                           \
-  do {                                                                                        \
-    if (!(condition)) {                                                                       \
-      std::fprintf(stderr, "broken invariant: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
-      std::abort();                                                                           \
-    }                                                                                         \
-  } while (0)
+#include "fuzz/require.h"
 
 namespace {
 

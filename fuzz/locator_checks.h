@@ -14,14 +14,7 @@
 #include "exif/exif_location.h"
 #include "exif/locator_note.h"
 #include "fixture/sparing_source.h"
-
-#define KAMVISTA_REQUIRE(condition)                                                           \
-  do {                                                                                        \
-    if (!(condition)) {                                                                       \
-      std::fprintf(stderr, "broken invariant: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
-      std::abort();                                                                           \
-    }                                                                                         \
-  } while (0)
+#include "fuzz/require.h"
 
 namespace fuzzcheck {
 
