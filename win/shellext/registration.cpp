@@ -21,7 +21,7 @@ constexpr char kVersionIndependentProgId[] = "Orvo.CStExif";
 // the type, so the command is on every photo the viewer reads, however the user's types are set up.
 constexpr char kExtensionTypes[] = "SystemFileAssociations";
 // Earlier versions put the handler under this program identifier only. Registering and unregistering
-// both take it away, so that an upgrade leaves no second command and an uninstall none at all.
+// both take it away, so that neither an upgrade nor an uninstall leaves that registration behind.
 constexpr char kEarlierType[] = "jpegfile";
 
 // The keys, below HKEY_CLASSES_ROOT, whose context menu carries the command: one a photo extension.
