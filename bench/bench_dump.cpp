@@ -1,8 +1,10 @@
 // How long kamvista-dump takes over a folder of camera photos, one process for the lot, next to the
 // bare cost of opening each of the same files, reading its first 64 KiB and closing it, measured in
-// the same run. The reader alone (CExifReader::Read on each file, in this process) and the tool
-// starting with nothing to list (--version) are timed beside them, so that what the tool adds on
-// top of reading shows.
+// the same run; for two folders: photos as cameras write them (the EXIF segment first), and as phones'
+// share sheets and photo editors write them (a JFIF APP0 first, and in two of three an ICC profile or
+// an XMP packet after it, before the EXIF segment). The reader alone (CExifReader::Read on each file, in this
+// process) and the tool starting with nothing to list (--version) are timed beside them, so that what the
+// tool adds on top of reading shows.
 //
 //     kamvista_bench_dump [--files N] [--runs R] [--tool PATH]
 //
@@ -60,9 +62,21 @@ fixture::CameraShot Shot(int i, std::size_t& fileSize) {
   return shot;
 }
 
+enum class Layout { kExifFirst, kJfifFirst };
+
+fixture::Bytes SegmentsBeforeExif(Layout layout, int i) {
+  if (layout == Layout::kExifFirst) return {};
+  fixture::Bytes before = fixture::JfifApp0();
+  const fixture::Bytes more = i % 3 == 1   ? fixture::IccApp2(3144)
+                              : i % 3 == 2 ? fixture::XmpApp1(4000)
+                                           : fixture::Bytes{};
+  before.insert(before.end(), more.begin(), more.end());
+  return before;
+}
+
 class PhotoFolder {
  public:
-  explicit PhotoFolder(int files) {
+  PhotoFolder(int files, Layout layout) {
     std::string pattern = (fs::temp_directory_path() / "kamvista-bench-dump-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
     folder_ = pattern;
@@ -71,7 +85,7 @@ class PhotoFolder {
       std::snprintf(name, sizeof name, "DSC%05d.JPG", i + 1);
       std::size_t size = 0;
       const fixture::CameraShot shot = Shot(i, size);
-      const fixture::Bytes head = bench::CameraPhoto(shot, kWrittenHead);
+      const fixture::Bytes head = bench::CameraPhoto(shot, kWrittenHead, SegmentsBeforeExif(layout, i));
       const std::string path = (folder_ / name).string();
       fixture::WriteFile(path, head);
       if (::truncate(path.c_str(), static_cast<off_t>(std::max(size, head.size()))) != 0) {
@@ -168,38 +182,48 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const PhotoFolder photos(files);
-    const fs::path listing = photos.folder() / "listing.txt";  // not a photo name: the dump skips it
-    auto reader = std::make_unique<CExifReader>();
+    const Layout layouts[] = {Layout::kExifFirst, Layout::kJfifFirst};
+    const char* const names[] = {"EXIF first", "JFIF first"};
+    double readOverBare[2], dumpOverBareRatio[2], dumpToFileOverBare[2];
+    for (int set = 0; set < 2; ++set) {
+      const PhotoFolder photos(files, layouts[set]);
+      const fs::path listing = photos.folder() / "listing.txt";  // not a photo name: the dump skips it
+      auto reader = std::make_unique<CExifReader>();
 
-    // A round to fill the page cache and the dynamic loader's; it is not counted.
-    BareIo(photos.paths());
-    ReaderAlone(photos.paths(), *reader);
-    const std::string folder = photos.folder().string();
-    Dump(folder, listing);
+      // A round to fill the page cache and the dynamic loader's; it is not counted.
+      BareIo(photos.paths());
+      ReaderAlone(photos.paths(), *reader);
+      const std::string folder = photos.folder().string();
+      Dump(folder, listing);
 
-    std::vector<double> bare, read, start, dump, dumpToFile, dumpOverBare;
-    for (int run = 0; run < runs; ++run) {
-      bare.push_back(BareIo(photos.paths()));
-      read.push_back(ReaderAlone(photos.paths(), *reader));
-      start.push_back(Dump("--version", "/dev/null"));
-      dump.push_back(Dump(folder, "/dev/null"));
-      dumpToFile.push_back(Dump(folder, listing));
-      dumpOverBare.push_back(dump.back() / bare.back());
+      std::vector<double> bare, read, start, dump, dumpToFile, dumpOverBare;
+      for (int run = 0; run < runs; ++run) {
+        bare.push_back(BareIo(photos.paths()));
+        read.push_back(ReaderAlone(photos.paths(), *reader));
+        start.push_back(Dump("--version", "/dev/null"));
+        dump.push_back(Dump(folder, "/dev/null"));
+        dumpToFile.push_back(Dump(folder, listing));
+        dumpOverBare.push_back(dump.back() / bare.back());
+      }
+      std::printf("%s over %d camera photos, %s (2-6 MB, one process), %d rounds; listing %ju bytes\n",
+                  gTool.c_str(), files, names[set], runs,
+                  static_cast<std::uintmax_t>(fs::file_size(listing)));
+      std::printf("  %-40s %9.2f ms\n", "bare I/O: open, read 64 KiB, close", Median(bare) * 1e3);
+      std::printf("  %-40s %9.2f ms\n", "CExifReader::Read on each", Median(read) * 1e3);
+      std::printf("  %-40s %9.2f ms\n", "kamvista-dump --version (start, exit)", Median(start) * 1e3);
+      std::printf("  %-40s %9.2f ms\n", "kamvista-dump FOLDER > /dev/null", Median(dump) * 1e3);
+      std::printf("  %-40s %9.2f ms\n\n", "kamvista-dump FOLDER > listing file", Median(dumpToFile) * 1e3);
+      readOverBare[set] = Median(read) / Median(bare);
+      dumpOverBareRatio[set] = Median(dumpOverBare);
+      dumpToFileOverBare[set] = Median(dumpToFile) / Median(bare);
     }
-    std::printf("%s over %d camera photos (2-6 MB, one process), %d rounds; listing %ju bytes\n",
-                gTool.c_str(), files, runs, static_cast<std::uintmax_t>(fs::file_size(listing)));
-    std::printf("  %-40s %9.2f ms\n", "bare I/O: open, read 64 KiB, close", Median(bare) * 1e3);
-    std::printf("  %-40s %9.2f ms\n", "CExifReader::Read on each", Median(read) * 1e3);
-    std::printf("  %-40s %9.2f ms\n", "kamvista-dump --version (start, exit)", Median(start) * 1e3);
-    std::printf("  %-40s %9.2f ms\n", "kamvista-dump FOLDER > /dev/null", Median(dump) * 1e3);
-    std::printf("  %-40s %9.2f ms\n", "kamvista-dump FOLDER > listing file", Median(dumpToFile) * 1e3);
-    std::printf("\nRatios of wall time (same run; the tool's per round):\n");
-    std::printf("  %-36s %6.3f\n", "reader alone / bare I/O", Median(read) / Median(bare));
-    const double ratio = Median(dumpOverBare);
-    std::printf("  %-36s %6.3f   target < 2.0: %s\n", "kamvista-dump / bare I/O", ratio,
-                ratio < 2.0 ? "met" : "MISSED");
-    std::printf("  %-36s %6.3f\n", "kamvista-dump into a file / bare I/O", Median(dumpToFile) / Median(bare));
+    std::printf("Ratios of wall time (same run; the tool's per round):  %12s %12s\n", names[0], names[1]);
+    std::printf("  %-52s %12.3f %12.3f\n", "reader alone / bare I/O", readOverBare[0], readOverBare[1]);
+    std::printf("  %-52s %12.3f %12.3f   target < 2.0: %s\n", "kamvista-dump / bare I/O",
+                dumpOverBareRatio[0], dumpOverBareRatio[1],
+                dumpOverBareRatio[0] < 2.0 && dumpOverBareRatio[1] < 2.0 ? "met" : "MISSED");
+    std::printf("  %-52s %12.3f %12.3f\n", "kamvista-dump into a file / bare I/O", dumpToFileOverBare[0],
+                dumpToFileOverBare[1]);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "kamvista_bench_dump: %s\n", error.what());
     return 1;

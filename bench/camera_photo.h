@@ -33,11 +33,13 @@ inline fixture::Bytes MainImageAfterExif(std::size_t size) {
   return out;
 }
 
-// The whole file, `size` bytes long (or the EXIF part alone, when that is longer).
-inline fixture::Bytes CameraPhoto(const fixture::CameraShot& shot, std::size_t size) {
+// The whole file, `size` bytes long (or the EXIF part alone, when that is longer), with the segments
+// `before` between SOI and the EXIF segment.
+inline fixture::Bytes CameraPhoto(const fixture::CameraShot& shot, std::size_t size,
+                                  const fixture::Bytes& before = {}) {
   const fixture::Bytes tiff = fixture::CameraExif(shot).Build();
-  const std::size_t exifPart = 2 + 10 + tiff.size();
-  return fixture::JpegWithApp1(tiff, MainImageAfterExif(size > exifPart ? size - exifPart : 0));
+  const std::size_t exifPart = 2 + before.size() + 10 + tiff.size();
+  return fixture::JpegWithApp1After(before, tiff, MainImageAfterExif(size > exifPart ? size - exifPart : 0));
 }
 
 }  // namespace bench

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "exif/exif_reader.h"
+#include "exif/jpeg_locator.h"
 #include "fixture/exif_builder.h"
 #include "fixture/sparing_source.h"
 #include "fuzz/require.h"
@@ -24,29 +25,48 @@ namespace {
 const char kFileLineLabel[] = "画像ファイル：             \t\t";
 const char kPath[] = "C:\\photos\\DSC00001.JPG";
 const char kFileName[] = "DSC00001.JPG";
-constexpr std::size_t kHeadSize = 12;
 constexpr std::size_t kEntrySize = 12;
 
-// What the first 12 bytes alone say about a read, worked out apart from the reader.
+// Where the EXIF segment is, worked out apart from the reader: the segments walked over the whole
+// input as plainly as can be.
 struct Head {
   ExifReadFailure failure = ExifReadFailure::kNone;
-  std::size_t payloadSize = 0;
+  std::size_t tiffOffset = 0;
+  std::size_t payloadSize = 0;  // what the file holds of the TIFF data and the two bytes after it
 };
 
 Head Inspect(const std::uint8_t* data, std::size_t size) {
   Head head;
-  if (size < kHeadSize) {
-    head.failure = ExifReadFailure::kTooShort;
-  } else if (data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF || data[3] != 0xE1 ||
-             std::memcmp(data + 6, "Exif", 4) != 0) {
-    head.failure = ExifReadFailure::kNotExif;
-  } else if (data[4] * 256u + data[5] < 8) {
-    head.failure = ExifReadFailure::kSegmentLength;
-  } else {
-    const std::size_t segmentPayload = data[4] * 256u + data[5] - 6u;
-    head.payloadSize = std::min(size - kHeadSize, segmentPayload);
+  const auto fail = [&](ExifReadFailure failure) {
+    head.failure = failure;
+    return head;
+  };
+  if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) return fail(ExifReadFailure::kNotJpeg);
+  std::size_t at = 2;
+  std::uint32_t markers = 0;
+  while (true) {
+    if (at >= size) return fail(ExifReadFailure::kEndsBeforeExif);
+    if (data[at] != 0xFF) return fail(ExifReadFailure::kBadMarker);
+    while (at < size && data[at] == 0xFF) {
+      ++at;
+      if (++markers > kMostMarkersBeforeExif) return fail(ExifReadFailure::kTooManyMarkers);
+    }
+    if (at >= size) return fail(ExifReadFailure::kEndsBeforeExif);
+    const std::uint8_t code = data[at++];
+    if (code == 0x00) return fail(ExifReadFailure::kBadMarker);
+    if (code == 0xDA || code == 0xD9) return fail(ExifReadFailure::kNoExif);
+    if (code == 0x01 || code == 0xD8 || (code >= 0xD0 && code <= 0xD7)) continue;
+    if (size - at < 2) return fail(ExifReadFailure::kEndsBeforeExif);
+    const std::size_t length = data[at] * 256u + data[at + 1];
+    if (code == 0xE1 && size - at >= 7 && std::memcmp(data + at + 2, "Exif", 5) == 0) {
+      if (length < 8) return fail(ExifReadFailure::kSegmentLength);
+      head.tiffOffset = at + 8;
+      head.payloadSize = head.tiffOffset < size ? std::min(size - head.tiffOffset, length - 6) : 0;
+      return head;
+    }
+    if (length < 2) return fail(ExifReadFailure::kBadMarker);
+    at += length;
   }
-  return head;
 }
 
 struct Result {
@@ -121,7 +141,7 @@ void CheckAgainstInput(const Result& r, const std::uint8_t* data, std::size_t si
     const std::size_t offset = static_cast<std::size_t>(r.thumbnailOffset);
     const std::size_t length = static_cast<std::size_t>(r.thumbnailLength);
     KAMVISTA_REQUIRE(offset + length <= head.payloadSize);
-    KAMVISTA_REQUIRE(std::memcmp(r.thumbnail.data(), data + kHeadSize + offset, length) == 0);
+    KAMVISTA_REQUIRE(std::memcmp(r.thumbnail.data(), data + head.tiffOffset + offset, length) == 0);
   }
 }
 

@@ -48,7 +48,7 @@ Answer Check(const Locate& locate, const std::uint8_t* data, std::size_t size) {
     KAMVISTA_REQUIRE(at.tiffOffset <= size);
     KAMVISTA_REQUIRE(at.tiffOffset <= at.blockEnd);
   } else {
-    KAMVISTA_REQUIRE(at.failure == ExifReadFailure::kNotExif);
+    KAMVISTA_REQUIRE(at.failure == ExifReadFailure::kNoExif);
     KAMVISTA_REQUIRE(answer.note.fault != LocatorFault::kNone);
   }
   return answer;

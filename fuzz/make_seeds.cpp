@@ -247,8 +247,66 @@ int main(int argc, char** argv) {
       return b;
     }());
     add("too_short", Bytes{0xFF, 0xD8, 0xFF, 0xE1, 0, 16, 'E', 'x', 'i', 'f', 0});
-    add("jfif_not_exif",
-        Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0});
+    add("jfif_only", Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0});
+
+    // The EXIF segment after the segments phones, editors and cameras put before it.
+    const Bytes small = Tiff(ByteOrder::kMotorola)
+                            .Ifd0({Short(0x0112, 6), ExifPointer()})
+                            .ExifIfd({Short(0x8827, 200)})
+                            .Build();
+    const Bytes camera = Camera(ByteOrder::kIntel).Build();
+    add("after_jfif", JpegWithApp1After(JfifApp0(), camera));
+    add("after_icc", JpegWithApp1After(IccApp2(600), small));
+    add("after_photoshop", JpegWithApp1After(PhotoshopApp13(300), small));
+    add("after_xmp", JpegWithApp1After(XmpApp1(400), small));
+    add("after_extended_xmp", JpegWithApp1After(ExtendedXmpApp1(200), small));
+    add("after_tables_and_comment", [&] {
+      Bytes before = TablesBeforeApp();
+      const Bytes comment = Comment("c");
+      before.insert(before.end(), comment.begin(), comment.end());
+      return JpegWithApp1After(before, small);
+    }());
+    add("after_fill_and_lone_markers", JpegWithApp1After({0xFF, 0xFF, 0xFF, 0xD0, 0xFF, 0x01}, small));
+    add("after_exif_without_zero", [&] {
+      Bytes notExif = Segment(0xE1, {'E', 'x', 'i', 'f', 'x', 0, 'I', 'I', 42, 0});
+      return JpegWithApp1After(notExif, small);
+    }());
+    add("after_tiny_segments", [&] {
+      Bytes tiny;
+      for (int i = 0; i < 3000; ++i)
+        tiny.insert(tiny.end(), {0xFF, static_cast<std::uint8_t>(0xE2 + i % 12), 0, 2});
+      return JpegWithApp1After(tiny, small);
+    }());
+    add("mpo_two_pictures", [&] {
+      Bytes first = JpegWithApp1After(JfifApp0(), small);
+      const Bytes second = JpegWithApp1(Camera(ByteOrder::kMotorola).Build());
+      first.insert(first.end(), second.begin(), second.end());
+      return first;
+    }());
+    // And the ways the walk to it goes wrong.
+    add("scan_before_exif", JpegWithApp1After({0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 0x3F, 0}, small));
+    add("segment_past_the_end", [&] {
+      Bytes b = JpegWithApp1After(IccApp2(100), small);
+      b[4] = 0xFF;  // the profile's length runs past the file
+      return b;
+    }());
+    add("marker_without_ff", [&] {
+      Bytes b = JpegWithApp1After(JfifApp0(), small);
+      b[2 + JfifApp0().size()] = 0x7F;
+      return b;
+    }());
+    add("stuffed_zero_for_a_marker",
+        Bytes{0xFF, 0xD8, 0xFF, 0x00, 0xFF, 0xE1, 0, 8, 'E', 'x', 'i', 'f', 0, 0});
+    add("segment_length_1", JpegWithApp1After({0xFF, 0xE3, 0, 1}, small));
+    add("exif_length_7_after_jfif", [&] {
+      Bytes b = JfifApp0();
+      const Bytes head = App1Head(7);
+      b.insert(b.end(), head.begin() + 2, head.end());
+      b.insert(b.begin(), {0xFF, 0xD8});
+      b.resize(b.size() + 30, 0);
+      return b;
+    }());
+    add("fill_bytes_before_exif", JpegWithApp1After(Bytes(3000, 0xFF), small));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_seeds: %s\n", e.what());
     return 1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "exif/exif_reader.h"
+#include "exif/jpeg_locator.h"
 #include "tools/command_line.h"
 #include "tools/dump_system.h"
 #include "viewer_rules/photo_name.h"
@@ -29,24 +30,31 @@ const char kUsage[] =
     "  --           end of options (for a PATH that begins with -)\n"
     "\n"
     "Exit status: 0 when every photo was listed in full; 1 when a path could not be listed (not a\n"
-    "regular file, not readable, not a JPEG that begins with an EXIF segment) or its EXIF segment ends\n"
-    "before its length says (the lines that arrived are printed); a message on stderr names each, and\n"
-    "the other paths are still listed. 2 on bad usage.\n";
+    "regular file, not readable, not a JPEG, or a JPEG that holds no EXIF segment before its picture\n"
+    "data) or its EXIF segment ends before its length says (the lines that arrived are printed); a\n"
+    "message on stderr names each, and the other paths are still listed. 2 on bad usage.\n";
 
 #ifndef _WIN32
 // The first read. A camera's entries, their texts and its maker note lie in the segment's first
 // kilobytes and its thumbnail after them, which the listing does not show: the reader has the file
 // read on only as far as it looks, and the thumbnail is mostly never copied. A maker note of a few
 // kilobytes puts IFD1 past 4 KiB, and a second read costs more than copying 4 KiB more in the first.
-// A head that is no EXIF APP1 segment needs nothing more: the reader refuses it on its first 12 bytes.
+// The segments that come before the EXIF segment in many files (a JFIF APP0, an ICC profile, an XMP
+// packet of a few kilobytes) are in it too.
 constexpr std::size_t kFirstRead = 8192;
 #endif
+
+static_assert(kMostMarkersBeforeExif == 65536, "the message below names the limit");
 
 const char* Why(ExifReadFailure failure) {
   switch (failure) {
     case ExifReadFailure::kCannotOpen: return "cannot open the file";
-    case ExifReadFailure::kTooShort: return "shorter than 12 bytes";
-    case ExifReadFailure::kNotExif: return "does not begin with an EXIF APP1 segment";
+    case ExifReadFailure::kNotJpeg: return "not a JPEG file (it does not begin with FF D8)";
+    case ExifReadFailure::kNoExif: return "holds no EXIF segment";
+    case ExifReadFailure::kEndsBeforeExif:
+      return "holds no EXIF segment: the file ends among its JPEG segments";
+    case ExifReadFailure::kBadMarker: return "holds no EXIF segment before a damaged JPEG marker";
+    case ExifReadFailure::kTooManyMarkers: return "holds no EXIF segment among its first 65536 JPEG markers";
     case ExifReadFailure::kSegmentLength: return "the EXIF segment's length is too small to hold any data";
     case ExifReadFailure::kOutOfMemory: return "not enough memory to list it";
     case ExifReadFailure::kNone: break;

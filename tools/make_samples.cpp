@@ -34,12 +34,13 @@ struct Sample {
   int scene;  // varies the picture so that the photos can be told apart
   bool thumbnail;
   fixture::CameraShot shot;
+  // As a phone's share sheet or a photo editor saves it: a JFIF APP0 before the EXIF segment.
+  bool jfifFirst = false;
 };
 
 // A landscape in flat colours: sky fading to the horizon, a sun, green ground with a red stripe.
 // Drawn in relative coordinates so that the thumbnail shows the same picture as the photo. No JFIF
-// segment: a camera's file starts with its EXIF APP1, and a JFIF APP0 before it would hide the EXIF
-// block from readers that look only at the first segment.
+// segment: a camera's file starts with its EXIF APP1.
 fixture::JpegPicture Scene(int width, int height, int scene, int quality) {
   fixture::JpegPicture picture;
   picture.width = width;
@@ -103,15 +104,19 @@ fixture::Bytes Photo(Sample sample) {
   sample.shot.height = kMainHeight;
 
   fixture::JpegPicture main = Scene(kMainWidth, kMainHeight, sample.scene, kMainQuality);
+  main.jfif = sample.jfifFirst;  // the encoder writes its JFIF APP0 before the APP1
   main.app1 = {'E', 'x', 'i', 'f', 0, 0};
   const fixture::Bytes tiff = fixture::CameraExif(sample.shot).Build();
   main.app1.insert(main.app1.end(), tiff.begin(), tiff.end());
   const fixture::Bytes photo = fixture::EncodeJpeg(main);
 
-  // The viewer finds EXIF only in a first segment that is APP1.
-  if (photo.size() < 12 || photo[2] != 0xFF || photo[3] != 0xE1 ||
-      !std::equal(main.app1.begin(), main.app1.begin() + 6, photo.begin() + 6)) {
-    throw std::runtime_error("the EXIF segment is not the first one");
+  // The EXIF segment right after SOI, or after the JFIF APP0 (18 bytes).
+  const std::size_t exifAt = sample.jfifFirst ? 2 + 18 : 2;
+  if (photo.size() < exifAt + 10 || photo[exifAt] != 0xFF || photo[exifAt + 1] != 0xE1 ||
+      !std::equal(main.app1.begin(), main.app1.begin() + 6, photo.begin() + exifAt + 4) ||
+      (sample.jfifFirst &&
+       (photo[3] != 0xE0 || !std::equal(photo.begin() + 6, photo.begin() + 10, "JFIF")))) {
+    throw std::runtime_error(std::string(sample.name) + ": the EXIF segment is not where it belongs");
   }
   check.Expect(photo, kMainWidth, kMainHeight, "the photo");
   return photo;
@@ -156,6 +161,18 @@ std::vector<Sample> Samples() {
   bare.shot.iso = 400;
   bare.shot.makerNoteSize = 1024;
   list.push_back(bare);
+
+  Sample shared{"shared_from_phone.jpg", 1, true, {}};
+  shared.jfifFirst = true;
+  shared.shot.make = "HINODE MOBILE";
+  shared.shot.model = "HM-7";
+  shared.shot.software = "HM-7 Camera 3.1";
+  shared.shot.dateTime = "2008:05:05 14:20:33";
+  shared.shot.exposureDenominator = 250;
+  shared.shot.fNumberTenths = 24;
+  shared.shot.focalLengthTenths = 42;
+  shared.shot.focalLength35mm = 28;
+  list.push_back(shared);
 
   return list;
 }

@@ -8,11 +8,14 @@
 // Why a read returned false. The viewer does not look at it; the dump tool reports it.
 enum class ExifReadFailure {
   kNone,
-  kCannotOpen,     // missing, unreadable, or opened elsewhere (the file is opened without sharing)
-  kTooShort,       // fewer than 12 bytes
-  kNotExif,        // not FF D8 FF E1 .. .. "Exif" at the start
-  kSegmentLength,  // the APP1 length cannot hold its own identifier
-  kOutOfMemory     // the listing could not be held; nothing of it is kept
+  kCannotOpen,      // missing, unreadable, or opened elsewhere (the file is opened without sharing)
+  kNotJpeg,         // no start-of-image marker (FF D8) at the start
+  kNoExif,          // the segments reach the picture data (SOS) or the end marker without an EXIF APP1
+  kEndsBeforeExif,  // the file ends among its segments, before an EXIF APP1
+  kBadMarker,       // where a marker must begin there is no 0xFF, or a segment's length is below 2
+  kTooManyMarkers,  // more markers and fill bytes before an EXIF APP1 than any file has
+  kSegmentLength,   // the EXIF APP1's length cannot hold its own identifier
+  kOutOfMemory      // the listing could not be held; nothing of it is kept
 };
 
 struct ExifLocation {

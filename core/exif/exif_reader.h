@@ -1,6 +1,7 @@
 // Reads the EXIF block of a JPEG file into the text lines the main dialog shows: a locator finds the
-// block in its container, the walker goes through its IFDs and hands each entry to the label lookup and
-// the value formatting, and gathers the facts the viewer needs (width, thumbnail, orientation).
+// block in its container (jpeg_locator: the EXIF APP1 wherever it sits among the segments), the
+// walker goes through its IFDs and hands each entry to the label lookup and the value formatting, and
+// gathers the facts the viewer needs (width, thumbnail, orientation).
 #pragma once
 
 #include <cstddef>
@@ -28,8 +29,12 @@ class CExifReader {
   // IFD0, IFD1 and the IFD of each pointer tag the walk follows (the Exif IFD): each is walked at
   // most once per read, whatever points at it.
   static constexpr std::size_t kMaxIfdWalks = 3;
-  // The most of a file a read looks at: SOI, the APP1 marker and length and "Exif" (12 bytes), the
-  // rest of a 65535-byte segment, and the two bytes after it.
+  // The most a read has in memory at once, and the viewer's first read: SOI, the APP1 marker and
+  // length and "Exif" (12 bytes), the rest of a 65535-byte segment, and the two bytes after it. A
+  // file whose EXIF segment comes first (a camera's) is read in one read, as is one whose segment
+  // follows a few small ones (a JFIF APP0, an ICC profile); segments before it that reach past this
+  // are stepped over by the next read going where the next marker is, and an EXIF segment beyond is
+  // read from its start, so that a read holds at most this much of any file.
   static constexpr std::size_t kLongestHead = 12 + 0xFFFF - 6;
 
   CExifReader() = default;
@@ -37,13 +42,14 @@ class CExifReader {
   CExifReader(const CExifReader&) = delete;
   CExifReader& operator=(const CExifReader&) = delete;
 
-  // Reads the file at `path` (code page 932). True when it begins with an EXIF APP1 segment, whether
-  // or not its TIFF data yields entries. On Windows the file is opened without sharing. A read that
-  // fails part-way leaves no lines and no thumbnail, never some of an earlier photo's.
+  // Reads the file at `path` (code page 932). True when it is a JPEG with an EXIF APP1 segment
+  // before its picture data, whether or not its TIFF data yields entries. On Windows the file is
+  // opened without sharing. A read that fails part-way leaves no lines and no thumbnail, never some
+  // of an earlier photo's.
   bool Read(std::string path);
 
   // The same on the file's leading bytes already in memory; `path` only names the file in the first
-  // line. Bytes past the APP1 segment's end (and the two after it) are not looked at.
+  // line. Bytes past the EXIF segment's end (and the two after it) are not looked at.
   bool ReadBytes(const std::uint8_t* file, std::size_t size, std::string path);
 
   // The same on a file fetched from `source` as the reader looks at it (for the dump tool, which

@@ -94,6 +94,9 @@ bool FileByteSource::Adopt(int descriptor, std::uint64_t size, std::size_t first
 void FileByteSource::Close() {
   if (descriptor_ >= 0) CloseDescriptor(descriptor_);
   descriptor_ = -1;
+  start_ = 0;
+  length_ = 0;
+  size_ = 0;
 }
 
 LentBytes FileByteSource::Fetch(std::uint64_t offset, std::size_t length) {

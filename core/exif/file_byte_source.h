@@ -25,6 +25,7 @@ class FileByteSource final : public ByteSource {
   // The same on `descriptor`, open for reading on a regular file of `size` bytes, which the source
   // closes.
   bool Adopt(int descriptor, std::uint64_t size, std::size_t first);
+  // Closes the file; nothing is lent until the next open.
   void Close();
 
   // The errno of the open or read that failed, ENOMEM when the window could not be made; 0 when

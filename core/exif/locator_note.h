@@ -1,6 +1,6 @@
 // What a container's locator can say beyond ExifLocation: why it found no EXIF block, in words the
 // dump can name, and the number a raw format puts in the TIFF header where TIFF has 42. A locator that
-// fails says kNotExif in ExifLocation and the reason here.
+// fails says kNoExif in ExifLocation and the reason here.
 #pragma once
 
 #include <cstdint>
@@ -28,11 +28,11 @@ struct LocatorNote {
   std::uint16_t tiffMagic = 42;
 };
 
-// A locator's answer when there is no block to read: kNotExif, and why in `note` when one is asked for.
+// A locator's answer when there is no block to read: kNoExif, and why in `note` when one is asked for.
 inline ExifLocation NotFound(LocatorFault fault, LocatorNote* note) {
   if (note) note->fault = fault;
   ExifLocation location;
-  location.failure = ExifReadFailure::kNotExif;
+  location.failure = ExifReadFailure::kNoExif;
   return location;
 }
 

@@ -21,12 +21,15 @@
 #include "exif/exif_reader.h"
 #include "fixture/camera_exif.h"
 #include "fixture/exif_builder.h"
+#include "fixture/jpeg_writer.h"
 #include "tests/dump/iconv_each_time.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using fixture::Tiff;
+
+const std::string kEndsAmongSegments = "holds no EXIF segment: the file ends among its JPEG segments";
 
 struct ToolRun {
   int status;
@@ -105,7 +108,9 @@ TEST_F(DumpTool, FolderListingIsTheReadersLinesInOrder) {
     if (i % 7 == 2) shot.description = std::string(9000, 'd');
     char name[32];
     std::snprintf(name, sizeof name, "p%03d.jpg", i);
-    fixture::Bytes bytes = fixture::JpegWithApp1(fixture::CameraExif(shot));
+    // Some as phones and editors write them, with segments before the EXIF segment.
+    const fixture::Bytes before[] = {{}, {}, fixture::JfifApp0(), fixture::XmpApp1(3000 + 700 * (i % 60))};
+    fixture::Bytes bytes = fixture::JpegWithApp1After(before[i % 4], fixture::CameraExif(shot).Build());
     if (i == 9) bytes.resize(15000);
     entries.push_back({name, bytes});
   }
@@ -123,9 +128,7 @@ TEST_F(DumpTool, FolderListingIsTheReadersLinesInOrder) {
       const std::string path = (album / entry.name).string();
       CExifReader reader;
       if (!reader.ReadBytes(entry.bytes.data(), entry.bytes.size(), "C:\\album\\" + entry.name)) {
-        const std::string why =
-            entry.bytes.size() < 12 ? "shorter than 12 bytes" : "does not begin with an EXIF APP1 segment";
-        merged += "kamvista-dump: " + path + ": " + why + "\n";
+        merged += "kamvista-dump: " + path + ": " + kEndsAmongSegments + "\n";
         continue;
       }
       std::string text = listing.empty() ? "" : "\n";
@@ -146,9 +149,9 @@ TEST_F(DumpTool, FolderListingIsTheReadersLinesInOrder) {
     EXPECT_TRUE(apart.out == listing) << "the listing differs from the reader's lines";
     EXPECT_EQ(apart.err, "kamvista-dump: " + (album / "p009.jpg").string() +
                              ": the file ends inside its EXIF segment; listed what arrived\n" +
-                             "kamvista-dump: " + (album / "p040x.jpg").string() +
-                             ": does not begin with an EXIF APP1 segment\n" + "kamvista-dump: " +
-                             (album / "p041x.jpg").string() + ": shorter than 12 bytes\n");
+                             "kamvista-dump: " + (album / "p040x.jpg").string() + ": " + kEndsAmongSegments +
+                             "\n" + "kamvista-dump: " + (album / "p041x.jpg").string() + ": " +
+                             kEndsAmongSegments + "\n");
     const ToolRun together = Dump(arguments, "", true);
     EXPECT_EQ(together.status, 1);
     EXPECT_TRUE(together.out == merged) << "messages out of order with the listing";
@@ -296,6 +299,15 @@ TEST_F(DumpTool, MessagesAndExitStatus) {
        },
        "--raw " + dir + "/s.jpg", "", 1, "kamvista-dump: " + dir + "/s.jpg: not a regular file (socket)\n",
        ""},
+      {"no EXIF segment", [&] { Write("plain.jpg", fixture::EncodeJpeg(fixture::Solid(8, 8, 1, 2, 3))); },
+       "--raw " + dir + "/plain.jpg", "", 1, "kamvista-dump: " + dir + "/plain.jpg: holds no EXIF segment\n",
+       ""},
+      {"not a JPEG",
+       [&] {
+         Write("gif.jpg", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0});
+       },
+       "--raw " + dir + "/gif.jpg", "", 1,
+       "kamvista-dump: " + dir + "/gif.jpg: not a JPEG file (it does not begin with FF D8)\n", ""},
       {"truncated", [&] { Write("cut.jpg", cut); }, "--raw " + dir + "/cut.jpg", "", 1,
        "kamvista-dump: " + dir + "/cut.jpg: the file ends inside its EXIF segment; listed what arrived\n",
        std::regex_replace(cutLines, std::regex("a\\.jpg"), "cut.jpg")},

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "exif/jpeg_locator.h"
 #include "exif/tag_catalogue.h"
 #include "exif/tiff.h"
 #include "fixture/camera_exif.h"
+#include "fixture/jpeg_writer.h"
 #include "fixture/sparing_source.h"
 #include "tests/native/exif_test_util.h"
 #include "tests/native/temp_path.h"
@@ -131,31 +133,79 @@ TEST(Reader, BigEndianGivesTheSameLinesAsLittleEndian) {
   EXPECT_EQ(motorola.m_thumbnailLength, 300);
 }
 
-TEST(Reader, HeadMustBeSoiThenExifApp1) {
-  const Bytes good =
-      fixture::JpegWithApp1(Tiff()
-                                .Ifd0({fixture::Short(exif_tag::kOrientation, 1)})
-                                .Ifd1({fixture::ThumbnailOffset(), fixture::ThumbnailLength(64)})
-                                .Thumbnail(fixture::FakeJpeg(64)));
+// Every way a file can hold no EXIF segment for the walker ends in a failure that says which, and
+// keeps nothing of the photo read before.
+TEST(Reader, FilesWithoutAnExifSegmentFail) {
+  const Bytes tiff = Tiff()
+                         .Ifd0({fixture::Short(exif_tag::kOrientation, 1)})
+                         .Ifd1({fixture::ThumbnailOffset(), fixture::ThumbnailLength(64)})
+                         .Thumbnail(fixture::FakeJpeg(64))
+                         .Build();
+  const Bytes good = fixture::JpegWithApp1(tiff);
+  const auto soiAnd = [](std::initializer_list<Bytes> parts) {
+    Bytes out = {0xFF, 0xD8};
+    for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+  };
+  const auto cut = [](const Bytes& bytes, std::size_t size) {
+    return Bytes(bytes.begin(), bytes.begin() + size);
+  };
+  const auto withByte = [](Bytes bytes, std::size_t at, std::uint8_t value) {
+    bytes[at] = value;
+    return bytes;
+  };
+  // One marker more than the walk looks at before the EXIF segment, as tiny segments or fill bytes.
+  Bytes tinySegments;
+  for (std::uint32_t i = 0; i < kMostMarkersBeforeExif; ++i) {
+    const Bytes tiny = fixture::Segment(0xE5, {});
+    tinySegments.insert(tinySegments.end(), tiny.begin(), tiny.end());
+  }
+  const Bytes fillBytes(kMostMarkersBeforeExif, 0xFF);
+  const Bytes afterJfif = fixture::JpegWithApp1After(fixture::JfifApp0(), tiff);
+  const std::size_t exifAt = 2 + fixture::JfifApp0().size();  // the EXIF APP1's marker after JFIF
+  Bytes scanFirst =
+      soiAnd({fixture::JfifApp0(), fixture::TablesBeforeApp(), {0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 0x3F, 0}});
+  scanFirst.insert(scanFirst.end(), good.begin() + 2, good.end());  // an EXIF segment after the scan
+  Bytes pastTheEnd = soiAnd({fixture::IccApp2(200)});
+  pastTheEnd[4] = 0x10;  // the profile's length now runs 4 KiB past the file
+
   struct Case {
     const char* name;
     Bytes bytes;
     ExifReadFailure failure;
   };
-  Bytes jfifFirst = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
-  jfifFirst.insert(jfifFirst.end(), good.begin() + 2, good.end());
-  Bytes notExif = good;
-  notExif[6] = 'X';
-  Bytes lengthSeven = good, lengthZero = good;
-  lengthSeven[4] = 0, lengthSeven[5] = 7;
-  lengthZero[4] = 0, lengthZero[5] = 0;
   const Case cases[] = {
-      {"empty", {}, ExifReadFailure::kTooShort},
-      {"eleven bytes", Bytes(good.begin(), good.begin() + 11), ExifReadFailure::kTooShort},
-      {"JFIF before EXIF", jfifFirst, ExifReadFailure::kNotExif},
-      {"APP1 that is not Exif", notExif, ExifReadFailure::kNotExif},
-      {"segment length 7", lengthSeven, ExifReadFailure::kSegmentLength},
-      {"segment length 0", lengthZero, ExifReadFailure::kSegmentLength},
+      {"empty", {}, ExifReadFailure::kNotJpeg},
+      {"one byte", {0xFF}, ExifReadFailure::kNotJpeg},
+      {"no start of image", withByte(good, 1, 0xD9), ExifReadFailure::kNotJpeg},
+      {"a GIF", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0}, ExifReadFailure::kNotJpeg},
+      {"start of image alone", {0xFF, 0xD8}, ExifReadFailure::kEndsBeforeExif},
+      {"end of image", {0xFF, 0xD8, 0xFF, 0xD9}, ExifReadFailure::kNoExif},
+      {"a picture without EXIF", fixture::EncodeJpeg(fixture::Solid(16, 16, 1, 2, 3)),
+       ExifReadFailure::kNoExif},
+      {"EXIF only after the scan", scanFirst, ExifReadFailure::kNoExif},
+      {"APP1 that is not Exif", withByte(good, 6, 'X'), ExifReadFailure::kNoExif},
+      {"Exif not followed by a zero byte", withByte(good, 10, 'x'), ExifReadFailure::kNoExif},
+      {"cut inside \"Exif\"", cut(good, 9), ExifReadFailure::kEndsBeforeExif},
+      {"cut inside a length", soiAnd({{0xFF, 0xE0, 0x00}}), ExifReadFailure::kEndsBeforeExif},
+      {"cut inside a segment before EXIF",
+       cut(fixture::JpegWithApp1After(fixture::IccApp2(3000), tiff), 1000), ExifReadFailure::kEndsBeforeExif},
+      {"segment length past the end", pastTheEnd, ExifReadFailure::kEndsBeforeExif},
+      {"fill bytes up to the end", soiAnd({fixture::JfifApp0(), {0xFF, 0xFF, 0xFF}}),
+       ExifReadFailure::kEndsBeforeExif},
+      {"marker without 0xFF", withByte(afterJfif, exifAt, 0x12), ExifReadFailure::kBadMarker},
+      {"FF 00 where a marker belongs", withByte(afterJfif, exifAt + 1, 0x00), ExifReadFailure::kBadMarker},
+      {"segment length 1", soiAnd({{0xFF, 0xE0, 0, 1}}), ExifReadFailure::kBadMarker},
+      {"segment length 0 before EXIF", soiAnd({{0xFF, 0xFE, 0, 0}, Bytes(good.begin() + 2, good.end())}),
+       ExifReadFailure::kBadMarker},
+      {"EXIF length 7", withByte(withByte(good, 4, 0), 5, 7), ExifReadFailure::kSegmentLength},
+      {"EXIF length 0", withByte(withByte(good, 4, 0), 5, 0), ExifReadFailure::kSegmentLength},
+      {"EXIF length 7 after JFIF", withByte(withByte(afterJfif, exifAt + 2, 0), exifAt + 3, 7),
+       ExifReadFailure::kSegmentLength},
+      {"more segments before EXIF than any file has", fixture::JpegWithApp1After(tinySegments, tiff),
+       ExifReadFailure::kTooManyMarkers},
+      {"more fill bytes before EXIF than any file has", fixture::JpegWithApp1After(fillBytes, tiff),
+       ExifReadFailure::kTooManyMarkers},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,17 +217,117 @@ TEST(Reader, HeadMustBeSoiThenExifApp1) {
     EXPECT_TRUE(reader.m_lines.empty());
     EXPECT_EQ(reader.m_thumbnailLength, 0);
     EXPECT_EQ(reader.m_imageWidth, 0) << "no width is borrowed from the photo before";
+    EXPECT_EQ(reader.m_orientation, 0);
+    EXPECT_EQ(reader.m_failure, c.failure);
+    // Fetched as it is looked at, the file fails the same way.
+    fixture::SparingSource source(c.bytes.data(), c.bytes.size(), 0);
+    EXPECT_FALSE(reader.ReadFrom(source, "x"));
     EXPECT_EQ(reader.m_failure, c.failure);
   }
 }
 
-TEST(Reader, IdentifierTailBytesAreNotTested) {
+// The EXIF segment wherever it sits among the segments before the picture data: whatever comes
+// before it, the file lists exactly what it lists with the segment first, with the same thumbnail,
+// width and orientation, read whole, fetched as it is looked at, and read from a file.
+TEST_P(ReaderInBothOrders, ExifAfterOtherSegmentsListsWhatItDoesFirst) {
+  fixture::CameraShot shot;
+  shot.order = order();
+  shot.description = "運動会";
+  shot.thumbnail = fixture::FakeJpeg(6000);
+  const Bytes tiff = fixture::CameraExif(shot).Build();
+  const Bytes picture(3000, 0x55);
+  CExifReader expected;
+  ASSERT_TRUE(ReadJpeg(expected, fixture::JpegWithApp1(tiff, picture)));
+  ASSERT_EQ(expected.m_thumbnailLength, 6000);
+  ASSERT_GT(expected.m_lines.size(), 50u);
+  ASSERT_EQ(expected.m_orientation, 1);
+
+  const auto join = [](std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+  };
+  const auto repeat = [](const Bytes& segment, std::size_t times) {
+    Bytes out;
+    for (std::size_t i = 0; i < times; ++i) out.insert(out.end(), segment.begin(), segment.end());
+    return out;
+  };
+  // Another photo's EXIF block, which must not be the one listed.
+  const Bytes other = fixture::JpegWithApp1(Tiff(order()).Ifd0({fixture::Short(exif_tag::kOrientation, 8)}));
+  Bytes notExif = other;
+  notExif[10] = 'x';  // "Exifx": not an EXIF segment, stepped over
+  Bytes iccChunks;    // a profile in four chunks: more than a file source holds at once
+  for (int chunk = 0; chunk < 4; ++chunk) {
+    const Bytes part = fixture::IccApp2(60000);
+    iccChunks.insert(iccChunks.end(), part.begin(), part.end());
+  }
+  struct Case {
+    const char* name;
+    Bytes before;
+    Bytes after;
+  };
+  const Case cases[] = {
+      {"JFIF APP0", fixture::JfifApp0(), picture},
+      {"ICC profile in APP2", fixture::IccApp2(3144), picture},
+      {"Photoshop APP13", fixture::PhotoshopApp13(8000), picture},
+      {"XMP APP1", fixture::XmpApp1(5000), picture},
+      {"XMP and extended XMP APP1", join({fixture::XmpApp1(60000), fixture::ExtendedXmpApp1(65000)}),
+       picture},
+      {"comment", fixture::Comment("Made with a photo editor"), picture},
+      {"tables and a restart interval", fixture::TablesBeforeApp(), picture},
+      {"an APP1 \"Exifx\"", Bytes(notExif.begin() + 2, notExif.end() - 2), picture},
+      {"fill bytes", join({fixture::JfifApp0(), {0xFF, 0xFF, 0xFF}}), picture},
+      {"markers that stand alone", {0xFF, 0xD0, 0xFF, 0x01, 0xFF, 0xD7}, picture},
+      {"all of them",
+       join({fixture::JfifApp0(),
+             fixture::IccApp2(3144),
+             fixture::PhotoshopApp13(8000),
+             fixture::XmpApp1(5000),
+             fixture::Comment("x"),
+             {0xFF, 0xFF}}),
+       picture},
+      {"an ICC profile longer than a read", iccChunks, picture},
+      {"thousands of tiny segments", repeat(fixture::Segment(0xE5, {}), 5000), picture},
+      {"as many segments as are looked at", repeat(fixture::Segment(0xEF, {}), kMostMarkersBeforeExif - 1),
+       picture},
+      {"MPO: a second picture with EXIF of its own", fixture::JfifApp0(), join({picture, other})},
+  };
+  const std::string path = nativetest::TempPath("exif_after_segments.jpg");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = fixture::JpegWithApp1After(c.before, tiff, c.after);
+    fixture::SparingSource source(file.data(), file.size(), 0);
+    fixture::WriteFile(path, file);
+    CExifReader whole, fetched, fromFile;
+    fetched.m_keepThumbnail = false;
+    ASSERT_TRUE(ReadJpeg(whole, file));
+    ASSERT_TRUE(fetched.ReadFrom(source, "C:\\DCIM\\IMG_0001.JPG"));
+    ASSERT_TRUE(fromFile.Read(path));
+    EXPECT_EQ(whole.m_lines, expected.m_lines);
+    EXPECT_EQ(fetched.m_lines, expected.m_lines);
+    fromFile.m_lines.at(0) = expected.m_lines.at(0);  // it names the temporary file
+    EXPECT_EQ(fromFile.m_lines, expected.m_lines);
+    for (const CExifReader* reader : {&whole, &fromFile}) {
+      ASSERT_EQ(reader->m_thumbnailLength, expected.m_thumbnailLength);
+      EXPECT_TRUE(std::equal(expected.m_thumbnail, expected.m_thumbnail + expected.m_thumbnailLength,
+                             reader->m_thumbnail));
+      EXPECT_EQ(reader->m_imageWidth, expected.m_imageWidth);
+      EXPECT_EQ(reader->m_orientation, expected.m_orientation);
+      EXPECT_FALSE(reader->m_segmentTruncated);
+    }
+    // Nothing of the thumbnail, which the listing does not show, is fetched.
+    EXPECT_LE(source.farthest(), file.size() - c.after.size() - shot.thumbnail.size());
+  }
+  std::remove(path.c_str());
+}
+
+TEST(Reader, IdentifierPadByteIsNotTested) {
   Bytes jpeg = fixture::JpegWithApp1(Tiff().Ifd0({fixture::Short(exif_tag::kOrientation, 3)}));
-  jpeg[10] = 'x';
   jpeg[11] = 'y';
   CExifReader reader;
   EXPECT_TRUE(ReadJpeg(reader, jpeg));
   EXPECT_EQ(reader.m_lines.size(), 2u);
+  EXPECT_EQ(reader.m_orientation, 3);
 }
 
 TEST(Reader, HeaderWithoutFortyTwoGivesOnlyTheFileLine) {
@@ -397,14 +547,15 @@ TEST(Reader, FileShorterThanItsSegmentIsReadAsFarAsItGoes) {
   EXPECT_EQ(reader.m_lines.size(), 3u);
   // The segment is whole up to the end marker after it; shorter, the reader says it was cut.
   const std::size_t segmentEnd = whole.size() - 2;
-  for (std::size_t size = 12; size <= whole.size(); ++size) {
+  // From the byte that completes "Exif\0" on, the file has an EXIF segment, cut or whole.
+  for (std::size_t size = 11; size <= whole.size(); ++size) {
     const Bytes prefix(whole.begin(), whole.begin() + size);
     EXPECT_TRUE(ReadJpeg(reader, prefix)) << size;
     EXPECT_EQ(reader.m_segmentTruncated, size < segmentEnd) << size;
   }
   ASSERT_TRUE(ReadJpeg(reader, truncated));
   ASSERT_TRUE(reader.m_segmentTruncated);
-  EXPECT_FALSE(ReadJpeg(reader, Bytes(whole.begin(), whole.begin() + 11)));
+  EXPECT_FALSE(ReadJpeg(reader, Bytes(whole.begin(), whole.begin() + 10)));
   EXPECT_FALSE(reader.m_segmentTruncated) << "a failed read reports no cut segment";
 }
 
@@ -623,9 +774,9 @@ TEST_F(ReaderOnFiles, ReadMatchesReadBytes) {
   ASSERT_TRUE(fromBytes.ReadBytes(cut.data(), cut.size(), path));
   EXPECT_EQ(fromFile.m_lines, fromBytes.m_lines);
 
-  fixture::WriteFile(path, Bytes(jpeg.begin(), jpeg.begin() + 11));
+  fixture::WriteFile(path, Bytes(jpeg.begin(), jpeg.begin() + 9));
   EXPECT_FALSE(fromFile.Read(path));
-  EXPECT_EQ(fromFile.m_failure, ExifReadFailure::kTooShort);
+  EXPECT_EQ(fromFile.m_failure, ExifReadFailure::kEndsBeforeExif);
   std::remove(path.c_str());
   EXPECT_FALSE(fromFile.Read(path));
   EXPECT_EQ(fromFile.m_failure, ExifReadFailure::kCannotOpen);
@@ -642,10 +793,14 @@ TEST(Reader, HeadReadAsFarAsTheListingLooksListsWhatTheWholeFileDoes) {
       shot.order = order;
       shot.description = "運動会";
       if (thumbnail > 0) shot.thumbnail = fixture::FakeJpeg(thumbnail);
-      const Bytes jpeg = fixture::JpegWithApp1(fixture::CameraExif(shot), Bytes(3000, 0x55));
-      files.push_back(jpeg);
-      for (std::size_t cut : {jpeg.size() / 2, std::size_t{5000}, std::size_t{40}, std::size_t{11}}) {
-        files.emplace_back(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(cut));
+      const Bytes tiff = fixture::CameraExif(shot).Build();
+      // EXIF first, after JFIF, and after a segment longer than a file source reads at once.
+      for (const Bytes& before : {Bytes{}, fixture::JfifApp0(), fixture::IccApp2(65000)}) {
+        const Bytes jpeg = fixture::JpegWithApp1After(before, tiff, Bytes(3000, 0x55));
+        files.push_back(jpeg);
+        for (std::size_t cut : {jpeg.size() / 2, std::size_t{5000}, std::size_t{40}, std::size_t{11}}) {
+          files.emplace_back(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(cut));
+        }
       }
     }
   }

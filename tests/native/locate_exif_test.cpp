@@ -63,10 +63,12 @@ TEST(LocateExif, UnknownFilesFailAsJpegReadsDo) {
     ExifReadFailure failure;
   };
   const Row rows[] = {
-      {{}, ExifReadFailure::kTooShort},
-      {{'G', 'I', 'F', '8', '9', 'a'}, ExifReadFailure::kTooShort},
-      {Bytes(40, 'x'), ExifReadFailure::kNotExif},
-      {{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 0, 0, 0, 0}, ExifReadFailure::kNotExif},
+      {{}, ExifReadFailure::kNotJpeg},
+      {{'G', 'I', 'F', '8', '9', 'a'}, ExifReadFailure::kNotJpeg},
+      {Bytes(40, 'x'), ExifReadFailure::kNotJpeg},
+      {{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 0, 0, 0, 0}, ExifReadFailure::kNotJpeg},
+      // a JPEG's start and nothing of its segments
+      {{0xFF, 0xD8}, ExifReadFailure::kEndsBeforeExif},
   };
   for (const Row& row : rows) {
     MemorySource source(row.file.data(), row.file.size());

@@ -76,7 +76,7 @@ inline void ExpectBlock(const Located& found, const fixture::Bytes& file, std::s
 }
 
 inline void ExpectFault(const Located& found, LocatorFault fault) {
-  EXPECT_EQ(found.location.failure, ExifReadFailure::kNotExif);
+  EXPECT_EQ(found.location.failure, ExifReadFailure::kNoExif);
   EXPECT_EQ(static_cast<int>(found.note.fault), static_cast<int>(fault));
 }
 

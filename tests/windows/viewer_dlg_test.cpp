@@ -272,12 +272,14 @@ struct Photo {
   std::uint32_t imageWidth = 0;  // the EXIF block's, or without one the frame's
 };
 
-Photo CameraPhoto(const std::string& name, int thumbWidth, int thumbHeight, std::uint32_t imageWidth) {
+// `before`: segments before the EXIF segment, as phones' share sheets and photo editors write them.
+Photo CameraPhoto(const std::string& name, int thumbWidth, int thumbHeight, std::uint32_t imageWidth,
+                  const fixture::Bytes& before = {}) {
   fixture::CameraShot shot;
   shot.thumbnail = fixture::EncodeJpeg(fixture::Quadrants(thumbWidth, thumbHeight));
   shot.width = imageWidth;
   Photo photo{TempFolder() + name, thumbWidth, thumbHeight, imageWidth};
-  fixture::WriteFile(photo.path, fixture::JpegWithApp1(fixture::CameraExif(shot)));
+  fixture::WriteFile(photo.path, fixture::JpegWithApp1After(before, fixture::CameraExif(shot).Build()));
   return photo;
 }
 
@@ -287,7 +289,7 @@ class CycleTest : public DialogTest {
     DialogTest::SetUp();
     m_photos = {
         CameraPhoto("kamvista cycle 1.jpg", 160, 120, 2048),
-        CameraPhoto("kamvista cycle 2.jpg", 80, 60, 3000),
+        CameraPhoto("kamvista cycle 2.jpg", 80, 60, 3000, fixture::JfifApp0()),
         CameraPhoto("kamvista cycle 3.jpg", 120, 160, 1600),
     };
     // A plain JPEG without an EXIF block, and a path with nothing there.
