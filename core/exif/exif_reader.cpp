@@ -8,6 +8,7 @@
 
 #include "exif/cr3_locator.h"
 #include "exif/file_byte_source.h"
+#include "exif/gps_format.h"
 #include "exif/locate_exif.h"
 #include "exif/tag_catalogue.h"
 #include "exif/tiff.h"
@@ -32,6 +33,8 @@ struct IfdPointer {
 };
 constexpr IfdPointer kIfdPointers[] = {
     {exif_tag::kExifIfdPointer, IfdKind::kExif},
+    {exif_tag::kGpsIfdPointer, IfdKind::kGps},
+    {exif_tag::kInteropIfdPointer, IfdKind::kInterop},
 };
 static_assert(CExifReader::kMaxIfdWalks == 2 + std::size(kIfdPointers), "IFD0, IFD1 and one IFD a pointer");
 
@@ -58,6 +61,7 @@ void CExifReader::Reset() {
   m_locatorFault = LocatorFault::kNone;
   m_segmentTruncated = false;
   m_pointersFollowed = 0;
+  m_gpsPosition.Clear();
   m_walkedIfdCount = 0;
   m_blockWalks = 0;
   m_inSecondBlock = false;
@@ -211,14 +215,23 @@ void CExifReader::WalkIfd(std::uint32_t offset, IfdKind ifd) {
   for (std::uint32_t i = 0; i < count && !m_listingFull; ++i) {
     const std::uint64_t at = std::uint64_t{offset} + 2 + kEntrySize * std::uint64_t{i};
     // Entries follow one another, so once one reaches past the block all later ones do.
-    if (!m_payload.Holds(at, kEntrySize)) return;
+    if (!m_payload.Holds(at, kEntrySize)) break;
     const ExifEntry entry = ReadEntry(at, ifd);
+    if (ifd == IfdKind::kGps) m_gpsPosition.Note(m_payload, entry);
     if (!EntryLine(entry, NewLine())) {
       --m_lineCount;
       continue;
     }
     KeepOrStop();
     FollowPointer(entry);
+  }
+  // The position in one line after the GPS IFD's own, where its entries give one.
+  if (ifd == IfdKind::kGps && !m_listingFull) {
+    if (m_gpsPosition.Line(NewLine())) {
+      KeepOrStop();
+    } else {
+      --m_lineCount;
+    }
   }
 }
 
@@ -310,6 +323,18 @@ bool CExifReader::EntryLine(const ExifEntry& entry, ExifLine& line) {
   line += '\t';
   if (valueSize == 0) return true;
 
+  // The GPS and interoperability IFDs' own forms; what they have none for is shown as in any IFD.
+  if (entry.ifd == IfdKind::kGps || entry.ifd == IfdKind::kInterop) {
+    const std::size_t before = line.size();
+    line += '\t';
+    if (FormatPlaceValue(m_payload, entry, line)) {
+      // A time of day holds colons of its own, which are no column break.
+      if (line.find(": ", before + 1) != std::string::npos) SplitMeaning(line, before + 1);
+      return true;
+    }
+    line.resize(before);
+  }
+
   if (entry.type == tiff::kAscii || (byteType && !entry.inField)) {
     if (!entry.inField && !m_payload.Holds(entry.field, 1))
       return false;  // the data the entry points at is not in the file
@@ -328,10 +353,15 @@ bool CExifReader::EntryLine(const ExifEntry& entry, ExifLine& line) {
   line += '\t';
   const std::size_t value = line.size();
   if (!FormatValue(m_payload, entry, line)) return false;
+  SplitMeaning(line, value);
+  return true;
+}
+
+void CExifReader::SplitMeaning(ExifLine& line, std::size_t value) {
   // A ':' never occurs as a CP932 trail byte, so a plain search is safe.
   char* const text = &line[0];
   const std::size_t end = line.size();
-  if (!std::memchr(text + value, ':', end - value)) return true;
+  if (!std::memchr(text + value, ':', end - value)) return;
   std::size_t to = value - 1;
   for (std::size_t from = value; from < end; ++from) {
     if (text[from] == ':' && from + 1 < end && text[from + 1] == ' ') {
@@ -342,5 +372,4 @@ bool CExifReader::EntryLine(const ExifEntry& entry, ExifLine& line) {
     }
   }
   line.resize(to);
-  return true;
 }

@@ -102,6 +102,53 @@ constexpr TagCatalogueRow TagCatalogue[] = {
 
 const std::size_t kTagCatalogueSize = std::size(TagCatalogue);
 
+// The GPS IFD numbers its tags from 0, the interoperability IFD from 1: sections of their own.
+// clang-format off
+constexpr TagCatalogueRow kGpsCatalogue[] = {
+    {0x0000, "GPSタグのバージョン：      "},  // GPSVersionID
+    {0x0001, "緯度の南北：               "},  // GPSLatitudeRef
+    {0x0002, "緯度：                     "},  // GPSLatitude
+    {0x0003, "経度の東西：               "},  // GPSLongitudeRef
+    {0x0004, "経度：                     "},  // GPSLongitude
+    {0x0005, "高度の基準：               "},  // GPSAltitudeRef
+    {0x0006, "高度：                     "},  // GPSAltitude
+    {0x0007, "GPS時刻(UTC)：             "},  // GPSTimeStamp
+    {0x0008, "測位に使った衛星：         "},  // GPSSatellites
+    {0x0009, "GPS受信機の状態：          "},  // GPSStatus
+    {0x000A, "GPS測位方法：              "},  // GPSMeasureMode
+    {0x000B, "測位の精度(DOP)：          "},  // GPSDOP
+    {0x000C, "速度の単位：               "},  // GPSSpeedRef
+    {0x000D, "速度：                     "},  // GPSSpeed
+    {0x000E, "進行方向の基準：           "},  // GPSTrackRef
+    {0x000F, "進行方向：                 "},  // GPSTrack
+    {0x0010, "撮影方向の基準：           "},  // GPSImgDirectionRef
+    {0x0011, "撮影方向：                 "},  // GPSImgDirection
+    {0x0012, "測地系：                   "},  // GPSMapDatum
+    {0x0013, "目的地の緯度の南北：       "},  // GPSDestLatitudeRef
+    {0x0014, "目的地の緯度：             "},  // GPSDestLatitude
+    {0x0015, "目的地の経度の東西：       "},  // GPSDestLongitudeRef
+    {0x0016, "目的地の経度：             "},  // GPSDestLongitude
+    {0x0017, "目的地の方角の基準：       "},  // GPSDestBearingRef
+    {0x0018, "目的地の方角：             "},  // GPSDestBearing
+    {0x0019, "目的地の距離の単位：       "},  // GPSDestDistanceRef
+    {0x001A, "目的地までの距離：         "},  // GPSDestDistance
+    {0x001B, "測位方式の名称：           "},  // GPSProcessingMethod
+    {0x001C, "測位地点の名称：           "},  // GPSAreaInformation
+    {0x001D, "GPS日付(UTC)：             "},  // GPSDateStamp
+    {0x001E, "GPS補正測位：              "},  // GPSDifferential
+    {0x001F, "水平測位誤差：             "},  // GPSHPositioningError
+};
+
+constexpr TagCatalogueRow kInteropCatalogue[] = {
+    {0x0001, "互換性インデックス：       "},  // InteroperabilityIndex
+    {0x0002, "互換性バージョン：         "},  // InteroperabilityVersion
+    {0x1000, "関連画像ファイル形式：     "},  // RelatedImageFileFormat
+    {0x1001, "関連画像の幅：             "},  // RelatedImageWidth
+    {0x1002, "関連画像の高さ：           "},  // RelatedImageLength
+};
+// clang-format on
+
+
 namespace {
 
 // A section's tags in order and their labels beside them, sorted when the program is compiled: every
@@ -130,6 +177,8 @@ constexpr TagIndex<Rows> MakeIndex(const TagCatalogueRow (&section)[Rows]) {
 }
 
 constexpr auto kMainIndex = MakeIndex(TagCatalogue);
+constexpr auto kGpsIndex = MakeIndex(kGpsCatalogue);
+constexpr auto kInteropIndex = MakeIndex(kInteropCatalogue);
 
 // One section's index, whatever its length.
 struct SectionIndex {
@@ -149,6 +198,8 @@ SectionIndex SectionOf(IfdKind ifd) {
     case IfdKind::kIfd0:
     case IfdKind::kExif:
     case IfdKind::kIfd1: return Section(kMainIndex);
+    case IfdKind::kGps: return Section(kGpsIndex);
+    case IfdKind::kInterop: return Section(kInteropIndex);
   }
   return Section(kMainIndex);
 }

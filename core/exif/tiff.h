@@ -107,3 +107,44 @@ constexpr std::uint16_t kSharpness = 0xA40A;
 constexpr std::uint16_t kSubjectDistanceRange = 0xA40C;
 
 }  // namespace exif_tag
+
+// The IFDs that number their tags afresh, and the pointers that lead to them.
+namespace exif_tag {
+constexpr std::uint16_t kInteropIfdPointer = 0xA005;
+}  // namespace exif_tag
+
+namespace gps_tag {
+constexpr std::uint16_t kVersionId = 0x0000;
+constexpr std::uint16_t kLatitudeRef = 0x0001;
+constexpr std::uint16_t kLatitude = 0x0002;
+constexpr std::uint16_t kLongitudeRef = 0x0003;
+constexpr std::uint16_t kLongitude = 0x0004;
+constexpr std::uint16_t kAltitudeRef = 0x0005;
+constexpr std::uint16_t kAltitude = 0x0006;
+constexpr std::uint16_t kTimeStamp = 0x0007;
+constexpr std::uint16_t kStatus = 0x0009;
+constexpr std::uint16_t kMeasureMode = 0x000A;
+constexpr std::uint16_t kDop = 0x000B;
+constexpr std::uint16_t kSpeedRef = 0x000C;
+constexpr std::uint16_t kSpeed = 0x000D;
+constexpr std::uint16_t kTrackRef = 0x000E;
+constexpr std::uint16_t kTrack = 0x000F;
+constexpr std::uint16_t kImgDirectionRef = 0x0010;
+constexpr std::uint16_t kImgDirection = 0x0011;
+constexpr std::uint16_t kDestLatitudeRef = 0x0013;
+constexpr std::uint16_t kDestLatitude = 0x0014;
+constexpr std::uint16_t kDestLongitudeRef = 0x0015;
+constexpr std::uint16_t kDestLongitude = 0x0016;
+constexpr std::uint16_t kDestBearingRef = 0x0017;
+constexpr std::uint16_t kDestBearing = 0x0018;
+constexpr std::uint16_t kDestDistanceRef = 0x0019;
+constexpr std::uint16_t kDestDistance = 0x001A;
+constexpr std::uint16_t kDateStamp = 0x001D;
+constexpr std::uint16_t kDifferential = 0x001E;
+constexpr std::uint16_t kHPositioningError = 0x001F;
+}  // namespace gps_tag
+
+namespace interop_tag {
+constexpr std::uint16_t kIndex = 0x0001;
+constexpr std::uint16_t kVersion = 0x0002;
+}  // namespace interop_tag

@@ -97,7 +97,7 @@ TEST_P(ReaderInBothOrders, ExifIfdLinesFollowThePointerLine) {
   EXPECT_EQ(lines[1], std::string(kOrientationLabel) + "\t\t6");
   EXPECT_EQ(lines[2].find(kPointerLabel), 0u);
   EXPECT_EQ(lines[3], "実効画像幅：               \t\t640");
-  EXPECT_EQ(lines[4], "GPS IFDへのポインタ：      \t\t900");  // not followed
+  EXPECT_EQ(lines[4], "GPS IFDへのポインタ：      \t\t900");  // past the block: nothing follows it
   EXPECT_EQ(lines[5], "圧縮の種類：               \t\t6");
 }
 
