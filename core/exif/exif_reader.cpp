@@ -11,6 +11,7 @@
 #include "exif/gps_format.h"
 #include "exif/locate_exif.h"
 #include "exif/tag_catalogue.h"
+#include "exif/text_value.h"
 #include "exif/tiff.h"
 #include "exif/value_format.h"
 #include "text/cp932.h"
@@ -305,6 +306,47 @@ void CExifReader::AppendText(std::uint64_t offset, std::uint32_t count, ExifLine
   line.append(text, end ? static_cast<const char*>(end) - text : length);
 }
 
+void CExifReader::AppendBytes(const ExifEntry& entry, ExifLine& line) {
+  const std::uint64_t offset = entry.valuesAt;
+  const std::uint32_t count = entry.count;
+  // A maker note is the camera maker's own binary, whatever its first bytes spell; its length says
+  // what there is to say, and nothing of it need be read.
+  if (entry.tag == exif_tag::kMakerNote && count > kHexShown) {
+    AppendByteCount(line, nullptr, count);
+    return;
+  }
+  const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(count, m_payload.size() - offset));
+  if (!m_payload.Holds(offset, room)) return;  // reading failed
+  const std::uint8_t* bytes = m_payload.bytes().At(offset);
+  // A comment begins with the code of its characters.
+  constexpr std::size_t kCodeSize = 8;
+  if (entry.tag == exif_tag::kUserComment && room >= kCodeSize) {
+    const std::uint8_t* text = bytes + kCodeSize;
+    const std::size_t length = room - kCodeSize;
+    const std::size_t from = line.size();
+    // Cameras with nothing to say write zero bytes or spaces after a code of zero bytes.
+    const bool undefined = std::memcmp(bytes, "\0\0\0\0\0\0\0\0", kCodeSize) == 0;
+    if (undefined && std::all_of(text, text + length, [](std::uint8_t b) { return b == 0 || b == ' '; })) return;
+    if (std::memcmp(bytes, "ASCII\0\0\0", kCodeSize) == 0 || (undefined && LooksLikeText(text, length))) {
+      const void* zero = std::memchr(text, 0, length);
+      line.append(reinterpret_cast<const char*>(text),
+                  zero ? static_cast<const std::uint8_t*>(zero) - text : static_cast<std::ptrdiff_t>(length));
+      TrimTrailingSpaces(line, from);
+      return;
+    }
+    if (std::memcmp(bytes, "JIS\0\0\0\0\0", kCodeSize) == 0) {
+      AppendJisText(line, text, length);
+      TrimTrailingSpaces(line, from);
+      return;
+    }
+  }
+  if (entry.tag != exif_tag::kMakerNote && LooksLikeText(bytes, room)) {
+    AppendText(offset, count, line);
+    return;
+  }
+  AppendByteCount(line, bytes, count);
+}
+
 bool CExifReader::EntryLine(const ExifEntry& entry, ExifLine& line) {
   LookUpLabel(entry, line);
   if (entry.count > kMaxEntryCount) return false;
@@ -339,7 +381,13 @@ bool CExifReader::EntryLine(const ExifEntry& entry, ExifLine& line) {
     if (!entry.inField && !m_payload.Holds(entry.field, 1))
       return false;  // the data the entry points at is not in the file
     line += '\t';
-    AppendText(entry.valuesAt, entry.count, line);
+    const std::size_t text = line.size();
+    if (entry.type == tiff::kAscii) {
+      AppendText(entry.valuesAt, entry.count, line);
+    } else {
+      AppendBytes(entry, line);
+    }
+    MakeVisible(line, text);
     return true;
   }
   if (numbers && entry.count != 1) {

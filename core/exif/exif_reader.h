@@ -118,6 +118,9 @@ class CExifReader {
   // Appends the bytes of a byte-type entry as text: `count` bytes at `offset`, ending early at a
   // zero byte or at the block's end.
   void AppendText(std::uint64_t offset, std::uint32_t count, ExifLine& line);
+  // Appends the bytes of a byte-type entry whose values lie at an offset: as text when they are
+  // text (a UserComment's after its character code), else as their number and, when few, in hex.
+  void AppendBytes(const ExifEntry& entry, ExifLine& line);
   ExifLine& NewLine();
   // Keeps the line just written when the listing has room for it; otherwise drops it and ends the
   // walk.

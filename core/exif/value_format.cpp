@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "exif/decimal.h"
+#include "exif/text_value.h"
 #include "exif/tiff.h"
 
 namespace {
@@ -151,11 +152,25 @@ void AppendExposureTime(std::string& out, std::int64_t numerator, std::int64_t d
   }
 }
 
+// Four digits ("0232"), or fewer followed by zero bytes; bytes that are no digits are shown as bytes.
 void AppendVersion(std::string& out, std::uint32_t n) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    const char c = static_cast<char>(n >> shift & 0xFF);
-    if (c == '\0') break;
-    out += c;
+  std::uint8_t bytes[4];
+  bool digits = true, ended = false;
+  for (int i = 0; i < 4; ++i) {
+    bytes[i] = static_cast<std::uint8_t>(n >> (8 * i) & 0xFF);
+    if (bytes[i] == 0) {
+      ended = true;
+    } else if (ended || bytes[i] < '0' || bytes[i] > '9') {
+      digits = false;
+    }
+  }
+  if (!digits) {
+    AppendByteCount(out, bytes, 4);
+    return;
+  }
+  for (const std::uint8_t byte : bytes) {
+    if (byte == 0) break;
+    out += static_cast<char>(byte);
   }
 }
 

@@ -189,6 +189,38 @@ TEST_F(DumpTool, RawWritesTheReadersBytes) {
   EXPECT_EQ(run.out, expected);
 }
 
+// One entry, one line: values that hold line breaks, TABs and other control bytes, binary and a
+// maker note, read back from the listing, give one line each, with the label where the entry's is.
+TEST_F(DumpTool, EveryEntryIsOneLineOfTheListing) {
+  fixture::CameraShot shot;
+  shot.description = "運動会\n表彰式\r\n2008";
+  shot.make = "SAKURA\tOPTICAL";
+  shot.model = "DC-\x01\x02\x1B";
+  const fixture::Bytes binary = {'A', '\n', 0, 7, '\r', 0x1F, 0x7F, '\n'};
+  const fixture::Bytes photos[] = {
+      fixture::JpegWithApp1(fixture::CameraExif(shot)),
+      fixture::JpegWithApp1(Tiff(fixture::ByteOrder::kMotorola)
+                                .Ifd0({fixture::Ascii(0x013B, "line\nbreak"), fixture::ExifPointer()})
+                                .ExifIfd({fixture::Undefined(0x9286, binary), fixture::Undefined(0xA40B, binary),
+                                          fixture::RawBytes(0xA000, fixture::kUndefined, 4, {'\n', '\r', '\t', 0})})),
+  };
+  for (const fixture::Bytes& photo : photos) {
+    const std::string path = Write("lines.jpg", photo);
+    const ToolRun run = Dump("--raw '" + path + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    CExifReader reader;
+    ASSERT_TRUE(reader.ReadBytes(photo.data(), photo.size(), "C:\\x\\lines.jpg"));
+    std::vector<std::string> readBack;
+    std::istringstream in(run.out);
+    for (std::string line; std::getline(in, line);) readBack.push_back(line);
+    EXPECT_EQ(readBack, reader.m_lines);
+    for (const std::string& line : readBack) {
+      EXPECT_EQ(line.find_first_of("\r\x01\x02\x07\x1B\x1F\x7F"), std::string::npos) << line;
+      EXPECT_LE(std::count(line.begin(), line.end(), '\t'), 3) << "a label's own TABs and two column breaks: " << line;
+    }
+  }
+}
+
 TEST_F(DumpTool, BadPathsAreReportedAndTheOthersStillListed) {
   const std::string good = Write("good.jpg", Photo());
   const std::string jfif =

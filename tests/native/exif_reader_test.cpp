@@ -498,11 +498,11 @@ TEST(Reader, LargeEntriesShowTheirTextUpToTheirLastByte) {
   EXPECT_EQ(Lines(withText(fixture::kAscii, 400, offset)).at(1),
             std::string(kMakeLabel) + "\t\tTEXT AT AN OFFSET AND MORE BESIDES");
 
-  // A comment in the usual form: its character-code prefix, then zero bytes.
+  // A comment in the usual form: its character code, then its text.
   EXPECT_EQ(Lines(Tiff().Ifd0({fixture::Undefined(exif_tag::kUserComment,
                                                   {'A', 'S', 'C', 'I', 'I', 0, 0, 0, 'h', 'i'})}))
                 .at(1),
-            "ユーザーコメント：         \t\tASCII");
+            "ユーザーコメント：         \t\thi");
 }
 
 TEST(Reader, ReadsStayInsideThePayload) {

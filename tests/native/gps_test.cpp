@@ -170,7 +170,9 @@ TEST_P(GpsInBothOrders, PositionLineOnlyForAWellFormedPosition) {
       EXPECT_NE(lines[i].find('\t'), 0u) << "every entry keeps its labelled line";
       EXPECT_EQ(lines[i].find(kPositionLabel), std::string::npos);
     }
-    if (c.position) EXPECT_EQ(lines.back(), std::string(kPositionLabel) + "\t" + c.position);
+    if (c.position) {
+      EXPECT_EQ(lines.back(), std::string(kPositionLabel) + "\t" + c.position);
+    }
   }
 }
 
