@@ -15,6 +15,7 @@
 
 #include "exif/exif_reader.h"
 #include "exif/jpeg_locator.h"
+#include "exif/locate_exif.h"
 #include "fixture/exif_builder.h"
 #include "fixture/sparing_source.h"
 #include "fuzz/require.h"
@@ -27,8 +28,9 @@ const char kPath[] = "C:\\photos\\DSC00001.JPG";
 const char kFileName[] = "DSC00001.JPG";
 constexpr std::size_t kEntrySize = 12;
 
-// Where the EXIF segment is, worked out apart from the reader: the segments walked over the whole
-// input as plainly as can be.
+// Where the EXIF block is, worked out apart from the reader: a JPEG's segments walked over the whole
+// input as plainly as can be. The other containers' locators have fuzz targets and checks of their
+// own: their answer is taken as it is, and what the walker makes of the block is checked here.
 struct Head {
   ExifReadFailure failure = ExifReadFailure::kNone;
   std::size_t tiffOffset = 0;
@@ -41,6 +43,16 @@ Head Inspect(const std::uint8_t* data, std::size_t size) {
     head.failure = failure;
     return head;
   };
+  MemorySource source(data, size);
+  const ExifContainer container = SniffContainer(source);
+  if (container != ExifContainer::kJpeg && container != ExifContainer::kUnknown) {
+    const ExifLocation location = LocateExif(source).location;
+    if (location.failure != ExifReadFailure::kNone) return fail(location.failure);
+    KAMVISTA_REQUIRE(location.tiffOffset <= size);
+    head.tiffOffset = static_cast<std::size_t>(location.tiffOffset);
+    head.payloadSize = static_cast<std::size_t>(std::min<std::uint64_t>(size - head.tiffOffset, location.tiffLength));
+    return head;
+  }
   if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) return fail(ExifReadFailure::kNotJpeg);
   std::size_t at = 2;
   std::uint32_t markers = 0;

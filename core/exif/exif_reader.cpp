@@ -7,7 +7,7 @@
 #include <new>
 
 #include "exif/file_byte_source.h"
-#include "exif/jpeg_locator.h"
+#include "exif/locate_exif.h"
 #include "exif/tag_catalogue.h"
 #include "exif/tiff.h"
 #include "exif/value_format.h"
@@ -34,6 +34,14 @@ constexpr IfdPointer kIfdPointers[] = {
 };
 static_assert(CExifReader::kMaxIfdWalks == 2 + std::size(kIfdPointers), "IFD0, IFD1 and one IFD a pointer");
 
+// Whether the entry's number is a place in the block: its values' offset, an IFD it points at, or
+// the thumbnail's offset.
+bool LeadsIntoBlock(const ExifEntry& entry) {
+  if (!entry.inField || entry.tag == exif_tag::kThumbnailOffset) return true;
+  return std::any_of(std::begin(kIfdPointers), std::end(kIfdPointers),
+                     [&](const IfdPointer& pointer) { return pointer.tag == entry.tag; });
+}
+
 }  // namespace
 
 void CExifReader::Reset() {
@@ -45,6 +53,8 @@ void CExifReader::Reset() {
   m_imageWidth = 0;
   m_orientation = 0;
   m_failure = ExifReadFailure::kNone;
+  m_container = ExifContainer::kUnknown;
+  m_locatorFault = LocatorFault::kNone;
   m_segmentTruncated = false;
   m_pointersFollowed = 0;
   m_walkedIfdCount = 0;
@@ -85,8 +95,12 @@ bool CExifReader::ReadFrom(ByteSource& source, std::string path) {
 }
 
 bool CExifReader::Parse(ByteSource& source, const std::string& path) {
-  const ExifLocation location = LocateJpegExif(source);
+  const LocatedExif found = LocateExif(source);
+  m_container = found.container;
+  m_locatorFault = found.note.fault;
+  const ExifLocation& location = found.location;
   if (location.failure != ExifReadFailure::kNone) return Fail(location.failure);
+  m_tiffMagic = found.note.tiffMagic;
   // What the file holds of the block; a source may find the file shorter than it said while it reads.
   const std::uint64_t size = source.Size();
   const std::uint64_t inFile = size > location.tiffOffset ? size - location.tiffOffset : 0;
@@ -143,7 +157,7 @@ void CExifReader::Finish(const std::string& path) {
 }
 
 void CExifReader::ParseTiffHeader() {
-  if (!m_payload.Holds(2, 2) || m_payload.bytes().Get16(2) != 42 || !m_payload.Holds(4, 4)) return;
+  if (!m_payload.Holds(2, 2) || m_payload.bytes().Get16(2) != m_tiffMagic || !m_payload.Holds(4, 4)) return;
   const std::uint32_t ifd0 = m_payload.bytes().Get32(4);
   WalkIfd(ifd0, IfdKind::kIfd0);
 
@@ -259,9 +273,13 @@ bool CExifReader::EntryLine(const ExifEntry& entry, ExifLine& line) {
   const std::uint32_t valueSize = tiff::ValueSize(entry.type);
   const bool numbers = tiff::IsNumberType(entry.type);
   const bool byteType = valueSize == 1;
-  // The limit is on offsets and single numbers; values held in the field are not offsets.
+  // The limit is on offsets and single numbers; values held in the field are not offsets. An offset
+  // may lead anywhere in the block: a JPEG's is smaller than the limit, but a raw file's values,
+  // IFDs and thumbnail lie tens of megabytes in.
   const bool valuesInField = entry.inField && (byteType || (numbers && entry.count != 1));
-  if (entry.field > kMaxEntryNumber && !valuesInField) return false;
+  const std::uint64_t most =
+      LeadsIntoBlock(entry) ? std::max<std::uint64_t>(kMaxEntryNumber, m_payload.size()) : kMaxEntryNumber;
+  if (entry.field > most && !valuesInField) return false;
 
   line += '\t';
   if (valueSize == 0) return true;

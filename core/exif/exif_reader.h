@@ -1,7 +1,8 @@
-// Reads the EXIF block of a JPEG file into the text lines the main dialog shows: a locator finds the
-// block in its container (jpeg_locator: the EXIF APP1 wherever it sits among the segments), the
-// walker goes through its IFDs and hands each entry to the label lookup and the value formatting, and
-// gathers the facts the viewer needs (width, thumbnail, orientation).
+// Reads the EXIF block of a photo into the text lines the main dialog shows: a locator finds the block
+// in its container (locate_exif: a JPEG's EXIF APP1 wherever it sits among the segments, a HEIF's Exif
+// item, a TIFF or raw file itself, a PNG's or WebP's chunk...), the walker goes through its IFDs and
+// hands each entry to the label lookup and the value formatting, and gathers the facts the viewer
+// needs (width, thumbnail, orientation).
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,8 @@
 #include "exif/byte_source.h"
 #include "exif/exif_entry.h"
 #include "exif/exif_location.h"
+#include "exif/locate_exif.h"
+#include "exif/locator_note.h"
 #include "exif/tiff_block.h"
 
 // One line of the listing: a label, then value parts separated by TAB bytes (code page 932).
@@ -42,8 +45,9 @@ class CExifReader {
   CExifReader(const CExifReader&) = delete;
   CExifReader& operator=(const CExifReader&) = delete;
 
-  // Reads the file at `path` (code page 932). True when it is a JPEG with an EXIF APP1 segment
-  // before its picture data, whether or not its TIFF data yields entries. On Windows the file is
+  // Reads the file at `path` (code page 932). True when its container holds an EXIF block (a JPEG's
+  // EXIF APP1 segment before its picture data; a TIFF or raw file is one), whether or not its TIFF
+  // data yields entries. On Windows the file is
   // opened without sharing. A read that fails part-way leaves no lines and no thumbnail, never some
   // of an earlier photo's.
   bool Read(std::string path);
@@ -75,6 +79,10 @@ class CExifReader {
   // IFD0's Orientation (1 to 8 as cameras write it); 0 when there is none.
   std::int32_t m_orientation = 0;
   ExifReadFailure m_failure = ExifReadFailure::kNone;
+  // The container the file's first bytes named, and, for one other than a JPEG, why its locator
+  // found no block. The viewer does not look at them; the dump tool reports them.
+  ExifContainer m_container = ExifContainer::kUnknown;
+  LocatorFault m_locatorFault = LocatorFault::kNone;
   // The file ended before the EXIF segment's length said: the lines hold what the bytes that arrived
   // gave. The viewer does not look at it; the dump tool reports it.
   bool m_segmentTruncated = false;
@@ -106,6 +114,7 @@ class CExifReader {
   void KeepOrStop();
 
   TiffBlock m_payload;                   // the block's TIFF data while a read runs
+  std::uint16_t m_tiffMagic = 42;        // what its header has after the byte order (a raw format's own)
   std::uint32_t m_pointersFollowed = 0;  // a bit for each row of the pointer table
   bool m_listingFull = false;
   std::uint32_t m_walkedIfds[kMaxIfdWalks] = {};

@@ -340,7 +340,14 @@ TEST_F(ViewerDialogTest, IdentifiesAsTheViewerWindow) {
   Open();
   EXPECT_EQ(ClassName(m_dialog.m_window), "#32770");
   EXPECT_EQ(WindowText(m_dialog.m_window), kMainCaption);
-  EXPECT_EQ(FindWindowA("#32770", kMainCaption), m_dialog.m_window);
+  // Found by the class and caption the senders look for. Other suites' dialogs of the same caption
+  // may be open on the same desktop meanwhile, so ours is looked for among all that answer.
+  bool found = false;
+  for (HWND window = FindWindowExA(nullptr, nullptr, "#32770", kMainCaption); window && !found;
+       window = FindWindowExA(nullptr, window, "#32770", kMainCaption)) {
+    found = window == m_dialog.m_window;
+  }
+  EXPECT_TRUE(found);
   EXPECT_EQ(WindowText(GetDlgItem(m_dialog.m_window, IDC_EXPANDSTART)), "拡大起動");
 }
 
