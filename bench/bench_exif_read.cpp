@@ -2,7 +2,6 @@
 // (every entry turned into text) and next to the bare cost of opening the file and reading its head.
 // The ratios printed at the end come from this run's own figures.
 #include <benchmark/benchmark.h>
-#include <libexif/exif-data.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 
 #include "bench/bare_io.h"
 #include "bench/camera_photo.h"
+#include "bench/libexif_read.h"
 #include "bench/temp_photo.h"
 #include "exif/exif_reader.h"
 #include "fixture/camera_exif.h"
@@ -54,35 +54,6 @@ void BM_OursInMemory(benchmark::State& state, const fixture::Bytes& photo) {
     if (!reader->ReadBytes(photo.data(), size, "bench.jpg")) state.SkipWithError("ReadBytes failed");
     benchmark::DoNotOptimize(reader->m_lines.data());
   }
-}
-
-struct ExifDataUnref {
-  void operator()(ExifData* data) const { exif_data_unref(data); }
-};
-
-void EntryToText(ExifEntry* entry, void* user) {
-  char text[1024];
-  exif_entry_get_value(entry, text, sizeof text);
-  benchmark::DoNotOptimize(text);
-  ++*static_cast<std::size_t*>(user);
-}
-
-void ContentToText(ExifContent* content, void* user) {
-  exif_content_foreach_entry(content, EntryToText, user);
-}
-
-void BM_Libexif(benchmark::State& state, const std::string& path) {
-  std::size_t entries = 0;
-  for (auto _ : state) {
-    std::unique_ptr<ExifData, ExifDataUnref> data(exif_data_new_from_file(path.c_str()));
-    if (!data) {
-      state.SkipWithError("libexif found no EXIF data");
-      break;
-    }
-    entries = 0;
-    exif_data_foreach_content(data.get(), ContentToText, &entries);
-  }
-  state.counters["entries"] = static_cast<double>(entries);
 }
 
 void BM_Exiv2(benchmark::State& state, const std::string& path) {
@@ -154,7 +125,7 @@ int main(int argc, char** argv) {
 
   benchmark::RegisterBenchmark(kOurs, BM_Ours, path)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark(kOursInMemory, BM_OursInMemory, photo)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark(kLibexif, BM_Libexif, path)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(kLibexif, bench::BM_Libexif, path)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark(kExiv2, BM_Exiv2, path)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark(kBareIo, BM_BareIo, path)->Unit(benchmark::kMicrosecond);
 

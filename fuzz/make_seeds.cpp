@@ -319,6 +319,10 @@ int main(int argc, char** argv) {
     add("rw2_intel", Camera(ByteOrder::kIntel).Magic(0x0055).Build());
     add("raf", RafAround(JpegWithApp1(motorola)).bytes);
     add("cr3", Cr3WithExif({motorola, Bytes{}, Bytes{}, Bytes{}}).bytes);
+    add("cr3_exif_ifd_block",
+        Cr3WithExif({Tiff(ByteOrder::kIntel).Ifd0({Ascii(0x010F, "Canon"), Short(0x0112, 1)}).Build(),
+                     Tiff(ByteOrder::kIntel).Ifd0(EdgeValues()).Build(), Bytes{}, Bytes{}})
+            .bytes);
     add("png", PngWithExif(motorola).bytes);
     add("webp", WebpWithExif(motorola).bytes);
   } catch (const std::exception& e) {

@@ -29,8 +29,8 @@ class CExifReader {
   // the list and the clipboard with hundreds of megabytes.
   static constexpr std::size_t kMaxLines = 512;
   static constexpr std::size_t kMaxListingBytes = 128 * 1024;
-  // IFD0, IFD1 and the IFD of each pointer tag the walk follows (the Exif IFD): each is walked at
-  // most once per read, whatever points at it.
+  // IFD0, IFD1 and the IFD of each pointer tag the walk follows (the Exif IFD; a CR3's comes from a
+  // block of its own instead): each is walked at most once per read, whatever points at it.
   static constexpr std::size_t kMaxIfdWalks = 3;
   // The most a read has in memory at once, and the viewer's first read: SOI, the APP1 marker and
   // length and "Exif" (12 bytes), the rest of a 65535-byte segment, and the two bytes after it. A
@@ -61,9 +61,12 @@ class CExifReader {
   // the whole file, unless reading fails on the way.
   bool ReadFrom(ByteSource& source, std::string path);
 
-  // Payload offsets of the IFDs the last read walked, in the order it began them.
+  // Payload offsets of the IFDs the last read walked, in the order it began them. Those from
+  // SecondBlockWalks() on lie in a second block (a CR3's Exif IFD, in its CMT2 box), their offsets
+  // counting from that block's start; it is the number of walks when there is none.
   const std::uint32_t* WalkedIfdsBegin() const { return m_walkedIfds; }
   const std::uint32_t* WalkedIfdsEnd() const { return m_walkedIfds + m_walkedIfdCount; }
+  std::size_t SecondBlockWalks() const { return m_inSecondBlock ? m_blockWalks : m_walkedIfdCount; }
 
   // Whether a read copies the thumbnail into m_thumbnail. A caller that shows none (the dump tool)
   // turns it off and saves copying up to 32 KiB a photo; m_thumbnailLength then stays 0.
@@ -94,6 +97,8 @@ class CExifReader {
   bool Fail(ExifReadFailure failure);
 
   void ParseTiffHeader();
+  // Walks the first IFD of `block` as the Exif IFD, unless a pointer of IFD0's led to one.
+  void WalkExifIfdBlock(ByteSource& source, const ExifLocation& block);
   // Walks the IFD at `offset`, of kind `ifd`, unless this read walked it already or the listing is
   // full.
   void WalkIfd(std::uint32_t offset, IfdKind ifd);
@@ -119,6 +124,8 @@ class CExifReader {
   bool m_listingFull = false;
   std::uint32_t m_walkedIfds[kMaxIfdWalks] = {};
   std::size_t m_walkedIfdCount = 0;
+  std::size_t m_blockWalks = 0;  // where the walks of the block being walked begin in m_walkedIfds
+  bool m_inSecondBlock = false;
   std::size_t m_lineCount = 0;     // lines of the read in progress; m_lines may hold spare ones
   std::size_t m_listingBytes = 0;  // bytes in those lines
 };

@@ -130,6 +130,59 @@ TEST_P(ContainersInBothOrders, EveryContainerListsWhatTheJpegLists) {
   std::remove(path.c_str());
 }
 
+// A CR3 as Canon writes it: IFD0 in CMT1, and the Exif IFD as the first IFD of a TIFF block of its
+// own in CMT2, which no pointer leads to. It lists IFD0's lines, then the Exif IFD's, labelled as the
+// Exif IFD's (their tags mean other things in IFD0), as a JPEG lists IFD0 with its pointer.
+TEST_P(ContainersInBothOrders, Cr3ListsTheExifIfdOfItsOwnBlockAfterIfd0) {
+  using fixture::Tiff;
+  const std::vector<fixture::Entry> ifd0 = {fixture::Ascii(exif_tag::kMake, "Canon"),
+                                            fixture::Ascii(exif_tag::kModel, "Canon EOS R6"),
+                                            fixture::Short(exif_tag::kOrientation, 6)};
+  const std::vector<fixture::Entry> exif = {
+      fixture::Rational(exif_tag::kExposureTime, 1, 250), fixture::Rational(exif_tag::kFNumber, 40, 10),
+      fixture::Short(exif_tag::kIsoSpeedRatings, 400), fixture::Ascii(exif_tag::kDateTimeOriginal, "2026:12:24 18:30:00"),
+      fixture::Long(exif_tag::kPixelXDimension, 5472)};
+  std::vector<fixture::Entry> withPointer = ifd0;
+  withPointer.push_back(fixture::ExifPointer());
+  CExifReader jpeg;
+  ASSERT_TRUE(ReadJpeg(jpeg, fixture::JpegWithApp1(Tiff(order()).Ifd0(withPointer).ExifIfd(exif))));
+  ASSERT_EQ(jpeg.m_lines.size(), 1 + 4 + exif.size());
+  CExifReader expected;  // the JPEG's lines without the pointer's
+  expected.m_lines = jpeg.m_lines;
+  expected.m_lines.erase(expected.m_lines.begin() + 4);
+  expected.m_imageWidth = 5472;
+  expected.m_orientation = 6;
+
+  const Bytes cmt1 = Tiff(order()).Ifd0(ifd0).Build();
+  const Bytes cmt2 = Tiff(order()).Ifd0(exif).Build();
+  const Bytes gps = Tiff(order()).Ifd0({fixture::Short(0x0001, 0x4E00)}).Build();
+  const Bytes canon = fixture::Cr3WithExif({cmt1, cmt2, Bytes{}, gps}).bytes;
+  CExifReader read;
+  ASSERT_TRUE(read.ReadBytes(canon.data(), canon.size(), "C:\\DCIM\\IMG_0001.CR3"));
+  ExpectSameReading(read, expected, false);
+  EXPECT_EQ(read.SecondBlockWalks(), 1u);
+  EXPECT_EQ(read.WalkedIfdsEnd() - read.WalkedIfdsBegin(), 2);
+
+  // Lent sparingly, and with more than was asked: bytes kept from a fetch before the last are gone.
+  for (std::size_t extra : {0, 4096}) {
+    fixture::SparingSource source(canon.data(), canon.size(), extra);
+    ASSERT_TRUE(read.ReadFrom(source, "C:\\DCIM\\IMG_0001.CR3"));
+    ExpectSameReading(read, expected, false);
+  }
+
+  // Without CMT2 the IFD0 lines alone; with a pointer in CMT1 the pointer has the say, and CMT2 is
+  // not listed as a second Exif IFD.
+  const Bytes alone = fixture::Cr3WithExif({cmt1, Bytes{}, Bytes{}, Bytes{}}).bytes;
+  ASSERT_TRUE(read.ReadBytes(alone.data(), alone.size(), "x"));
+  EXPECT_EQ(read.m_lines.size(), 1 + ifd0.size());
+  EXPECT_EQ(read.SecondBlockWalks(), 1u) << "no walk in a second block";
+  const Bytes pointed =
+      fixture::Cr3WithExif({Tiff(order()).Ifd0(withPointer).ExifIfd(exif).Build(), cmt2, Bytes{}, Bytes{}}).bytes;
+  ASSERT_TRUE(read.ReadBytes(pointed.data(), pointed.size(), "x"));
+  EXPECT_EQ(std::vector<std::string>(read.m_lines.begin() + 1, read.m_lines.end()),
+            std::vector<std::string>(jpeg.m_lines.begin() + 1, jpeg.m_lines.end()));
+}
+
 // Each container without an EXIF block fails the read, names itself and says why, and leaves
 // nothing of the photo read before.
 TEST_P(ContainersInBothOrders, ContainersWithoutExifFailAndSayWhy) {
