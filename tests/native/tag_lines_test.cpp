@@ -182,25 +182,31 @@ TEST_P(TagLines, LensSpecification) {
         });
 }
 
-TEST_P(TagLines, ExplorerTagsAreNamed) {
-  // UTF-16LE in BYTE values, decoded elsewhere: here only the label the line begins with.
+TEST_P(TagLines, BinaryValuesAreNamed) {
+  // Explorer's UTF-16LE text in BYTE values and a composite's exposure records, shown as other byte
+  // values are: here only the label the line begins with.
   struct Named {
     std::uint16_t tag;
+    Where where;
+    std::uint16_t type;
     const char* label;
   };
   const Named tags[] = {
-      {0x9C9B, "タイトル(Windows)：        "}, {0x9C9C, "コメント(Windows)：        "},
-      {0x9C9D, "作成者(Windows)：          "}, {0x9C9E, "キーワード(Windows)：      "},
-      {0x9C9F, "件名(Windows)：            "},
+      {0x9C9B, kIfd0, fixture::kByte, "タイトル(Windows)：        "},
+      {0x9C9C, kIfd0, fixture::kByte, "コメント(Windows)：        "},
+      {0x9C9D, kIfd0, fixture::kByte, "作成者(Windows)：          "},
+      {0x9C9E, kIfd0, fixture::kByte, "キーワード(Windows)：      "},
+      {0x9C9F, kIfd0, fixture::kByte, "件名(Windows)：            "},
+      {0xA462, kExif, fixture::kUndefined, "合成元の露出時間：         "},
   };
-  const fixture::Bytes title = {'S', 0, 'k', 0, 'y', 0, 0, 0};
+  const fixture::Bytes value = {'S', 0, 'k', 0, 'y', 0, 0, 0};
   for (const Named& named : tags) {
     SCOPED_TRACE(named.tag);
-    const Entry entry{named.tag, fixture::kByte, static_cast<std::uint32_t>(title.size()),
-                      Entry::Value::kData, title};
-    const std::string line = LineOf(GetParam(), kIfd0, entry);
-    EXPECT_EQ(line.compare(0, std::string(named.label).size() + 1, std::string(named.label) + "\t"), 0)
-        << line;
+    const Entry entry{named.tag, named.type, static_cast<std::uint32_t>(value.size()), Entry::Value::kData,
+                      value};
+    const std::string line = LineOf(GetParam(), named.where, entry);
+    const std::string label = named.label;
+    EXPECT_EQ(line.compare(0, label.size() + 1, label + "\t"), 0) << line;
   }
 }
 
