@@ -97,6 +97,51 @@ constexpr TagCatalogueRow TagCatalogue[] = {
     {0xA40A, "シャープネス：             "},  // Sharpness
     {0xA40B, "撮影コンディション：       "},  // DeviceSettingDescription
     {0xA40C, "被写体撮影モード：         "},  // SubjectDistanceRange
+    // TIFF tags outside Exif's list, which scanners, raw files and converted TIFFs carry in IFD0
+    {0x010D, "文書名：                   "},  // DocumentName
+    {0x011D, "ページ名：                 "},  // PageName
+    {0x013C, "ホストコンピューター名：   "},  // HostComputer
+    {0x013D, "差分予測方式：             "},  // Predictor
+    // Windows Explorer writes these in IFD0 when its properties are edited
+    {0x9C9B, "タイトル(Windows)：        "},  // XPTitle
+    {0x9C9C, "コメント(Windows)：        "},  // XPComment
+    {0x9C9D, "作成者(Windows)：          "},  // XPAuthor
+    {0x9C9E, "キーワード(Windows)：      "},  // XPKeywords
+    {0x9C9F, "件名(Windows)：            "},  // XPSubject
+    // Exif 2.3 to 3.0
+    {0x9010, "画像の撮影日時の時差：     "},  // OffsetTime
+    {0x9011, "原画像生成日時の時差：     "},  // OffsetTimeOriginal
+    {0x9012, "デジタイズ日時の時差：     "},  // OffsetTimeDigitized
+    {0x8830, "感度の種類：               "},  // SensitivityType
+    {0x8831, "標準出力感度：             "},  // StandardOutputSensitivity
+    {0x8832, "推奨露光指数：             "},  // RecommendedExposureIndex
+    {0x8833, "ISO スピード：             "},  // ISOSpeed
+    {0x8834, "ISOラチチュードyyy：       "},  // ISOSpeedLatitudeyyy
+    {0x8835, "ISOラチチュードzzz：       "},  // ISOSpeedLatitudezzz
+    {0x9400, "温度：                     "},  // Temperature
+    {0x9401, "湿度：                     "},  // Humidity
+    {0x9402, "気圧：                     "},  // Pressure
+    {0x9403, "水深：                     "},  // WaterDepth
+    {0x9404, "加速度：                   "},  // Acceleration
+    {0x9405, "カメラの仰俯角：           "},  // CameraElevationAngle
+    {0xA500, "ガンマ値：                 "},  // Gamma
+    {0xA420, "画像ユニークID：           "},  // ImageUniqueID
+    {0xA430, "カメラ所有者名：           "},  // CameraOwnerName
+    {0xA431, "カメラシリアル番号：       "},  // BodySerialNumber
+    {0xA432, "レンズの仕様：             "},  // LensSpecification
+    {0xA433, "レンズメーカー名：         "},  // LensMake
+    {0xA434, "レンズモデル名：           "},  // LensModel
+    {0xA435, "レンズシリアル番号：       "},  // LensSerialNumber
+    {0xA436, "画像の題名：               "},  // ImageTitle
+    {0xA437, "撮影者名：                 "},  // Photographer
+    {0xA438, "画像編集者名：             "},  // ImageEditor
+    {0xA439, "カメラのファームウェア：   "},  // CameraFirmware
+    {0xA43A, "RAW現像ソフト：            "},  // RAWDevelopingSoftware
+    {0xA43B, "画像編集ソフト：           "},  // ImageEditingSoftware
+    {0xA43C, "メタデータ編集ソフト：     "},  // MetadataEditingSoftware
+    {0xA460, "合成画像：                 "},  // CompositeImage
+    {0xA461, "合成元の画像数：           "},  // SourceImageNumberOfCompositeImage
+    {0xA462, "合成元の露出時間：         "},  // SourceExposureTimesOfCompositeImage
 };
 // clang-format on
 

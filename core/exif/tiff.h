@@ -1,5 +1,5 @@
 // The TIFF vocabulary of an EXIF block: entry types and the tags the reader, the formatter and the
-// test fixtures name. Numbers as the TIFF 6.0 and Exif 2.2 standards give them.
+// test fixtures name. Numbers as the TIFF 6.0 and Exif 3.0 standards give them.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +57,7 @@ constexpr std::uint16_t kYResolution = 0x011B;
 constexpr std::uint16_t kResolutionUnit = 0x0128;
 constexpr std::uint16_t kSoftware = 0x0131;
 constexpr std::uint16_t kDateTime = 0x0132;
+constexpr std::uint16_t kPredictor = 0x013D;
 constexpr std::uint16_t kWhitePoint = 0x013E;
 constexpr std::uint16_t kThumbnailOffset = 0x0201;  // JPEGInterchangeFormat
 constexpr std::uint16_t kThumbnailLength = 0x0202;  // JPEGInterchangeFormatLength
@@ -70,6 +71,7 @@ constexpr std::uint16_t kExposureTime = 0x829A;
 constexpr std::uint16_t kFNumber = 0x829D;
 constexpr std::uint16_t kExposureProgram = 0x8822;
 constexpr std::uint16_t kIsoSpeedRatings = 0x8827;
+constexpr std::uint16_t kSensitivityType = 0x8830;
 constexpr std::uint16_t kExifVersion = 0x9000;
 constexpr std::uint16_t kDateTimeOriginal = 0x9003;
 constexpr std::uint16_t kDateTimeDigitized = 0x9004;
@@ -89,6 +91,12 @@ constexpr std::uint16_t kSubjectArea = 0x9214;
 constexpr std::uint16_t kMakerNote = 0x927C;
 constexpr std::uint16_t kUserComment = 0x9286;
 constexpr std::uint16_t kSubSecTime = 0x9290;
+constexpr std::uint16_t kTemperature = 0x9400;
+constexpr std::uint16_t kHumidity = 0x9401;
+constexpr std::uint16_t kPressure = 0x9402;
+constexpr std::uint16_t kWaterDepth = 0x9403;
+constexpr std::uint16_t kAcceleration = 0x9404;
+constexpr std::uint16_t kCameraElevationAngle = 0x9405;
 constexpr std::uint16_t kFlashpixVersion = 0xA000;
 constexpr std::uint16_t kColorSpace = 0xA001;
 constexpr std::uint16_t kPixelXDimension = 0xA002;
@@ -105,6 +113,9 @@ constexpr std::uint16_t kContrast = 0xA408;
 constexpr std::uint16_t kSaturation = 0xA409;
 constexpr std::uint16_t kSharpness = 0xA40A;
 constexpr std::uint16_t kSubjectDistanceRange = 0xA40C;
+constexpr std::uint16_t kLensSpecification = 0xA432;
+constexpr std::uint16_t kCompositeImage = 0xA460;
+constexpr std::uint16_t kGamma = 0xA500;
 
 }  // namespace exif_tag
 
