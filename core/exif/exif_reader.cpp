@@ -47,6 +47,20 @@ bool LeadsIntoBlock(const ExifEntry& entry) {
                      [&](const IfdPointer& pointer) { return pointer.tag == entry.tag; });
 }
 
+// Whether the entry's one number is a value that photos of today take past the limit on numbers: the
+// sensitivities of Exif 2.3, which cameras write for ISO 102400 and beyond, where ISOSpeedRatings
+// can only say 65535.
+bool UnboundedNumber(const ExifEntry& entry) {
+  switch (entry.tag) {
+    case exif_tag::kStandardOutputSensitivity:
+    case exif_tag::kRecommendedExposureIndex:
+    case exif_tag::kIsoSpeed:
+    case exif_tag::kIsoSpeedLatitudeYyy:
+    case exif_tag::kIsoSpeedLatitudeZzz: return entry.ifd == IfdKind::kExif && entry.type == tiff::kLong;
+  }
+  return false;
+}
+
 }  // namespace
 
 void CExifReader::Reset() {
@@ -360,7 +374,7 @@ bool CExifReader::EntryLine(const ExifEntry& entry, ExifLine& line) {
   const bool valuesInField = entry.inField && (byteType || (numbers && entry.count != 1));
   const std::uint64_t most =
       LeadsIntoBlock(entry) ? std::max<std::uint64_t>(kMaxEntryNumber, m_payload.size()) : kMaxEntryNumber;
-  if (entry.field > most && !valuesInField) return false;
+  if (entry.field > most && !valuesInField && !UnboundedNumber(entry)) return false;
 
   line += '\t';
   if (valueSize == 0) return true;

@@ -137,6 +137,12 @@ TEST_P(TagLines, Numbers) {
           {"ISOSpeed", kExif, Long(0x8833, 65535), "ISO スピード：             \t\t65535"},
           {"ISOSpeedLatitudeyyy", kExif, Long(0x8834, 3200), "ISOラチチュードyyy：       \t\t3200"},
           {"ISOSpeedLatitudezzz", kExif, Long(0x8835, 100), "ISOラチチュードzzz：       \t\t100"},
+          // Past ISOSpeedRatings' 65535, where these say what the camera was set to.
+          {"ISOSpeed 204800", kExif, Long(0x8833, 204800), "ISO スピード：             \t\t204800"},
+          {"StandardOutputSensitivity 102400", kExif, Long(0x8831, 102400), "標準出力感度：             \t\t102400"},
+          {"RecommendedExposureIndex 409600", kExif, Long(0x8832, 409600), "推奨露光指数：             \t\t409600"},
+          {"ISOSpeedLatitudeyyy 819200", kExif, Long(0x8834, 819200), "ISOラチチュードyyy：       \t\t819200"},
+          {"ISOSpeedLatitudezzz 3276800", kExif, Long(0x8835, 3276800), "ISOラチチュードzzz：       \t\t3276800"},
           {"Temperature -5.5", kExif, SRational(0x9400, -55, 10), "温度：                     \t\t-5.50 ℃"},
           {"Temperature 23", kExif, SRational(0x9400, 23, 1), "温度：                     \t\t23.00 ℃"},
           {"Humidity 65.5", kExif, Rational(0x9401, 655, 10), "湿度：                     \t\t65.50 %"},
