@@ -11,6 +11,7 @@
 #include "exif/exif_reader.h"
 #include "exif/gps_position.h"
 #include "exif/tiff.h"
+#include "fixture/camera_exif.h"
 #include "fixture/exif_builder.h"
 #include "tests/native/exif_test_util.h"
 
@@ -174,6 +175,19 @@ TEST_P(GpsInBothOrders, PositionLineOnlyForAWellFormedPosition) {
       EXPECT_EQ(lines.back(), std::string(kPositionLabel) + "\t" + c.position);
     }
   }
+}
+
+// A phone's photo, as the benchmarks and the viewer's tests build it, ends its GPS lines with the
+// position it was given.
+TEST_P(GpsInBothOrders, APhonesPhotoEndsItsGpsLinesWithItsPosition) {
+  fixture::CameraShot shot;
+  shot.order = order();
+  shot.gps = true;
+  shot.latitudeMicro = -22908333;
+  shot.longitudeMicro = -43196389;
+  const std::vector<std::string> lines = testutil::Lines(fixture::CameraExif(shot));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), std::string(kPositionLabel) + "\t22°54'30\"S 43°11'47\"W\t-22.908333, -43.196389");
 }
 
 // Values that are not what the standard has them be show as in any IFD, without a meaning.
