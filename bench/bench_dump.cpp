@@ -14,33 +14,31 @@
 // file adds what the file system takes to store it (megabytes of page cache), shown beside it. All
 // are timed in turn, R rounds (default 7), after one round that fills the page cache; the medians
 // and their ratios are printed. The photos are written to a temporary folder and removed.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench/bare_io.h"
 #include "bench/camera_photo.h"
+#include "bench/child_process.h"
+#include "bench/options.h"
+#include "bench/temp_folder.h"
+#include "bench/timing.h"
 #include "exif/exif_reader.h"
 #include "fixture/camera_exif.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Median;
+using bench::Seconds;
 
 // What is written of each photo: the EXIF block and the start of the picture. The rest of the
 // file, up to a camera's size, is left as a hole: nothing here reads that far.
@@ -76,17 +74,14 @@ fixture::Bytes SegmentsBeforeExif(Layout layout, int i) {
 
 class PhotoFolder {
  public:
-  PhotoFolder(int files, Layout layout) {
-    std::string pattern = (fs::temp_directory_path() / "kamvista-bench-dump-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    folder_ = pattern;
+  PhotoFolder(int files, Layout layout) : folder_("kamvista-bench-dump") {
     for (int i = 0; i < files; ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "DSC%05d.JPG", i + 1);
       std::size_t size = 0;
       const fixture::CameraShot shot = Shot(i, size);
       const fixture::Bytes head = bench::CameraPhoto(shot, kWrittenHead, SegmentsBeforeExif(layout, i));
-      const std::string path = (folder_ / name).string();
+      const std::string path = (folder_.path() / name).string();
       fixture::WriteFile(path, head);
       if (::truncate(path.c_str(), static_cast<off_t>(std::max(size, head.size()))) != 0) {
         throw std::runtime_error("cannot size " + path);
@@ -94,24 +89,13 @@ class PhotoFolder {
       paths_.push_back(path);
     }
   }
-  ~PhotoFolder() {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-  PhotoFolder(const PhotoFolder&) = delete;
-  PhotoFolder& operator=(const PhotoFolder&) = delete;
-
-  const fs::path& folder() const { return folder_; }
+  const fs::path& folder() const { return folder_.path(); }
   const std::vector<std::string>& paths() const { return paths_; }
 
  private:
-  fs::path folder_;
+  bench::TempFolder folder_;
   std::vector<std::string> paths_;
 };
-
-double Seconds(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 double BareIo(const std::vector<std::string>& paths) {
   auto buffer = std::make_unique<std::uint8_t[]>(bench::kHeadRead);
@@ -135,48 +119,17 @@ double ReaderAlone(const std::vector<std::string>& paths, CExifReader& reader) {
 std::string gTool = KAMVISTA_DUMP_EXE;
 
 double Dump(const std::string& argument, const fs::path& listing) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, listing.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const std::string& tool = gTool;
-  char* argv[] = {const_cast<char*>(tool.c_str()), const_cast<char*>(argument.c_str()), nullptr};
-  const Clock::time_point start = Clock::now();
-  pid_t pid = 0;
-  const int failed = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv, environ);
-  int status = 0;
-  if (failed == 0) ::waitpid(pid, &status, 0);
-  const double seconds = Seconds(start);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error("kamvista-dump failed: " + argument);
-  }
-  return seconds;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-const char* Option(int argc, char** argv, const char* name) {
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
-  }
-  return nullptr;
-}
-
-int Option(int argc, char** argv, const char* name, int otherwise) {
-  const char* value = Option(argc, argv, name);
-  return value ? std::atoi(value) : otherwise;
+  const bench::ChildRun run = bench::RunChild({gTool, argument}, listing.string());
+  if (run.exitCode != 0) throw std::runtime_error("kamvista-dump failed: " + argument);
+  return run.seconds;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int files = Option(argc, argv, "--files", 1000);
-  const int runs = Option(argc, argv, "--runs", 7);
-  if (const char* tool = Option(argc, argv, "--tool")) gTool = tool;
+  const int files = bench::Option(argc, argv, "--files", 1000);
+  const int runs = bench::Option(argc, argv, "--runs", 7);
+  if (const char* tool = bench::Option(argc, argv, "--tool")) gTool = tool;
   if (files <= 0 || runs <= 0) {
     std::fprintf(stderr, "usage: kamvista_bench_dump [--files N] [--runs R] [--tool PATH]\n");
     return 2;

@@ -77,6 +77,11 @@ foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
     get_filename_component(name ${program} NAME_WE)
     add_test(NAME windows.${arch}.${name} COMMAND ${wine_run} ${program})
     set_tests_properties(windows.${arch}.${name} PROPERTIES TIMEOUT ${timeout} RUN_SERIAL ${serial})
+    # Both builds' prefixes share the one X display's clipboard: a suite that copies and reads it back
+    # must not run beside its twin of the other build.
+    if(name STREQUAL "tag_list_test")
+      set_tests_properties(windows.${arch}.${name} PROPERTIES RESOURCE_LOCK kamvista_clipboard)
+    endif()
   endforeach()
 
   add_test(NAME windows.${arch}.dump_matches_native

@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "exif/cr3_locator.h"
 #include "exif/exif_reader.h"
 #include "exif/jpeg_locator.h"
+#include "exif/locate_exif.h"
 #include "fixture/exif_builder.h"
 #include "fixture/sparing_source.h"
 #include "fuzz/require.h"
@@ -27,12 +29,14 @@ const char kPath[] = "C:\\photos\\DSC00001.JPG";
 const char kFileName[] = "DSC00001.JPG";
 constexpr std::size_t kEntrySize = 12;
 
-// Where the EXIF segment is, worked out apart from the reader: the segments walked over the whole
-// input as plainly as can be.
+// Where the EXIF block is, worked out apart from the reader: a JPEG's segments walked over the whole
+// input as plainly as can be. The other containers' locators have fuzz targets and checks of their
+// own: their answer is taken as it is, and what the walker makes of the block is checked here.
 struct Head {
   ExifReadFailure failure = ExifReadFailure::kNone;
   std::size_t tiffOffset = 0;
   std::size_t payloadSize = 0;  // what the file holds of the TIFF data and the two bytes after it
+  std::size_t secondBlockSize = 0;  // a CR3's Exif IFD block
 };
 
 Head Inspect(const std::uint8_t* data, std::size_t size) {
@@ -41,6 +45,22 @@ Head Inspect(const std::uint8_t* data, std::size_t size) {
     head.failure = failure;
     return head;
   };
+  MemorySource source(data, size);
+  const ExifContainer container = SniffContainer(source);
+  if (container != ExifContainer::kJpeg && container != ExifContainer::kUnknown) {
+    const ExifLocation location = LocateExif(source).location;
+    if (location.failure != ExifReadFailure::kNone) return fail(location.failure);
+    KAMVISTA_REQUIRE(location.tiffOffset <= size);
+    head.tiffOffset = static_cast<std::size_t>(location.tiffOffset);
+    head.payloadSize = static_cast<std::size_t>(std::min<std::uint64_t>(size - head.tiffOffset, location.tiffLength));
+    // A CR3's Exif IFD is walked in a block of its own, whose entries the listing may hold too.
+    const ExifLocation exifIfd =
+        container == ExifContainer::kCr3 ? LocateCr3Block(source, Cr3Block::kExifIfd) : ExifLocation{ExifReadFailure::kNoExif};
+    if (exifIfd.failure == ExifReadFailure::kNone && exifIfd.tiffOffset <= size) {
+      head.secondBlockSize = static_cast<std::size_t>(std::min<std::uint64_t>(size - exifIfd.tiffOffset, exifIfd.tiffLength));
+    }
+    return head;
+  }
   if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) return fail(ExifReadFailure::kNotJpeg);
   std::size_t at = 2;
   std::uint32_t markers = 0;
@@ -77,10 +97,12 @@ struct Result {
   std::int32_t thumbnailOffset = 0;
   std::vector<std::uint8_t> thumbnail;
   std::vector<std::uint32_t> walkedIfds;
+  std::size_t secondBlockWalks = 0;
 
   bool operator==(const Result& o) const {
     return ok == o.ok && failure == o.failure && lines == o.lines && thumbnailLength == o.thumbnailLength &&
-           thumbnailOffset == o.thumbnailOffset && thumbnail == o.thumbnail && walkedIfds == o.walkedIfds;
+           thumbnailOffset == o.thumbnailOffset && thumbnail == o.thumbnail && walkedIfds == o.walkedIfds &&
+           secondBlockWalks == o.secondBlockWalks;
   }
 };
 
@@ -92,6 +114,7 @@ Result Collect(const CExifReader& reader, bool ok) {
   r.thumbnailLength = reader.m_thumbnailLength;
   r.thumbnailOffset = reader.m_thumbnailOffset;
   r.walkedIfds.assign(reader.WalkedIfdsBegin(), reader.WalkedIfdsEnd());
+  r.secondBlockWalks = reader.SecondBlockWalks();
   if (r.thumbnailLength > 0 &&
       static_cast<std::size_t>(r.thumbnailLength) <= CExifReader::kThumbnailCapacity) {
     r.thumbnail.assign(reader.m_thumbnail, reader.m_thumbnail + r.thumbnailLength);
@@ -122,11 +145,15 @@ void CheckAgainstInput(const Result& r, const std::uint8_t* data, std::size_t si
   KAMVISTA_REQUIRE(!r.lines.empty());
   KAMVISTA_REQUIRE(r.lines[0] == std::string(kFileLineLabel) + kFileName);
   // IFD0, one Exif IFD and IFD1 are walked, each at most once, and each entry takes 12 payload bytes.
-  KAMVISTA_REQUIRE(r.lines.size() <= 1 + 3 * (head.payloadSize / kEntrySize));
+  KAMVISTA_REQUIRE(r.lines.size() <= 1 + 3 * (head.payloadSize / kEntrySize) + head.secondBlockSize / kEntrySize);
   KAMVISTA_REQUIRE(r.walkedIfds.size() <= CExifReader::kMaxIfdWalks);
-  std::vector<std::uint32_t> ifds = r.walkedIfds;
+  KAMVISTA_REQUIRE(r.secondBlockWalks <= r.walkedIfds.size());
+  KAMVISTA_REQUIRE(head.secondBlockSize > 0 || r.secondBlockWalks == r.walkedIfds.size());
+  // No IFD walked twice in its block; a second block holds one.
+  std::vector<std::uint32_t> ifds(r.walkedIfds.begin(), r.walkedIfds.begin() + r.secondBlockWalks);
   std::sort(ifds.begin(), ifds.end());
   KAMVISTA_REQUIRE(std::adjacent_find(ifds.begin(), ifds.end()) == ifds.end());
+  KAMVISTA_REQUIRE(r.walkedIfds.size() - r.secondBlockWalks <= 1);
   // Whatever the entries point at, the listing stays small enough to show and copy at once.
   KAMVISTA_REQUIRE(r.lines.size() <= CExifReader::kMaxLines);
   std::size_t bytes = 0;

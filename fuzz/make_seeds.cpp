@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "fuzz/seed_files.h"
+#include "fixture/chunk_builder.h"
 #include "fixture/exif_builder.h"
+#include "fixture/isobmff_builder.h"
+#include "fixture/raw_builder.h"
 
 namespace {
 
@@ -307,6 +310,21 @@ int main(int argc, char** argv) {
       return b;
     }());
     add("fill_bytes_before_exif", JpegWithApp1After(Bytes(3000, 0xFF), small));
+
+    // The camera's block in each of the other containers, and a raw file's own TIFF header.
+    const Bytes motorola = Camera(ByteOrder::kMotorola).Build();
+    add("heic", Flatten(HeifWithExif(motorola)).bytes);
+    add("tiff_motorola", motorola);
+    add("orf_intel", Camera(ByteOrder::kIntel).Magic(0x4F52).Build());
+    add("rw2_intel", Camera(ByteOrder::kIntel).Magic(0x0055).Build());
+    add("raf", RafAround(JpegWithApp1(motorola)).bytes);
+    add("cr3", Cr3WithExif({motorola, Bytes{}, Bytes{}, Bytes{}}).bytes);
+    add("cr3_exif_ifd_block",
+        Cr3WithExif({Tiff(ByteOrder::kIntel).Ifd0({Ascii(0x010F, "Canon"), Short(0x0112, 1)}).Build(),
+                     Tiff(ByteOrder::kIntel).Ifd0(EdgeValues()).Build(), Bytes{}, Bytes{}})
+            .bytes);
+    add("png", PngWithExif(motorola).bytes);
+    add("webp", WebpWithExif(motorola).bytes);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_seeds: %s\n", e.what());
     return 1;

@@ -17,11 +17,12 @@ const char kProgram[] = "kamvista-dump";
 const char kUsage[] =
     "Usage: kamvista-dump [--raw] [--] PATH...\n"
     "\n"
-    "Prints the EXIF listing of each JPEG photo as Kamvista shows it: a line naming the file, then one\n"
-    "line per EXIF entry with the item name, the value and its meaning separated by TAB characters\n"
-    "(a label may hold TABs of its own, as in the viewer's table). Files are separated by an empty line.\n"
-    "A folder lists the photos that Kamvista's folder scan takes from it: every file whose name holds\n"
-    "jpg, JPG, gif, GIF, mpg or MPG (sub-folders are left out).\n"
+    "Prints the EXIF listing of each photo (JPEG, HEIF/HEIC/AVIF, TIFF, a camera's raw file, PNG,\n"
+    "WebP) as Kamvista shows it: a line naming the file, then one line per EXIF entry with the item\n"
+    "name, the value and its meaning separated by TAB characters (a label may hold TABs of its own, as\n"
+    "in the viewer's table). Files are separated by an empty line. A folder lists the photos that\n"
+    "Kamvista's folder scan takes from it: every file whose name ends in an extension Kamvista reads\n"
+    "(.jpg, .heic, .dng, .png...) or holds jpg, JPG, gif, GIF, mpg or MPG (sub-folders are left out).\n"
     "\n"
     "Options:\n"
     "  --raw        write the lines as code page 932 bytes, as the viewer holds them (default: UTF-8)\n"
@@ -30,9 +31,10 @@ const char kUsage[] =
     "  --           end of options (for a PATH that begins with -)\n"
     "\n"
     "Exit status: 0 when every photo was listed in full; 1 when a path could not be listed (not a\n"
-    "regular file, not readable, not a JPEG, or a JPEG that holds no EXIF segment before its picture\n"
-    "data) or its EXIF segment ends before its length says (the lines that arrived are printed); a\n"
-    "message on stderr names each, and the other paths are still listed. 2 on bad usage.\n";
+    "regular file, not readable, not a photo file it reads, or one that holds no EXIF block: a JPEG\n"
+    "without an EXIF segment before its picture data, a HEIF without an Exif item...) or its EXIF\n"
+    "segment ends before its length says (the lines that arrived are printed); a message on stderr\n"
+    "names each, and the other paths are still listed. 2 on bad usage.\n";
 
 #ifndef _WIN32
 // The first read. A camera's entries, their texts and its maker note lie in the segment's first
@@ -49,7 +51,8 @@ static_assert(kMostMarkersBeforeExif == 65536, "the message below names the limi
 const char* Why(ExifReadFailure failure) {
   switch (failure) {
     case ExifReadFailure::kCannotOpen: return "cannot open the file";
-    case ExifReadFailure::kNotJpeg: return "not a JPEG file (it does not begin with FF D8)";
+    case ExifReadFailure::kNotJpeg:
+      return "not a photo file it reads (JPEG, HEIF/HEIC/AVIF, TIFF, a camera's raw file, PNG, WebP)";
     case ExifReadFailure::kNoExif: return "holds no EXIF segment";
     case ExifReadFailure::kEndsBeforeExif:
       return "holds no EXIF segment: the file ends among its JPEG segments";
@@ -60,6 +63,32 @@ const char* Why(ExifReadFailure failure) {
     case ExifReadFailure::kNone: break;
   }
   return "unknown failure";
+}
+
+// Why the locator of a container other than JPEG found no EXIF block in it, said of "a HEIF file".
+const char* Why(LocatorFault fault) {
+  switch (fault) {
+    case LocatorFault::kNotContainer: return "whose header is damaged";
+    case LocatorFault::kTruncated: return "that ends before its EXIF block";
+    case LocatorFault::kBadSize: return "with a box or chunk size that does not fit the file";
+    case LocatorFault::kBadField: return "with a field that its format does not allow";
+    case LocatorFault::kBadOffset: return "with an offset that leads outside the file";
+    case LocatorFault::kTooMany: return "with more boxes, items or chunks before its EXIF block than any file has";
+    case LocatorFault::kUnsupported:
+      return "whose EXIF block is laid out in a way not read (in pieces apart, in another file, or BigTIFF)";
+    case LocatorFault::kNoExif:
+    case LocatorFault::kNone: break;
+  }
+  return "without an EXIF block";
+}
+
+std::string Why(const CExifReader& reader) {
+  const ExifContainer container = reader.m_container;
+  if (reader.m_failure != ExifReadFailure::kNoExif || container == ExifContainer::kJpeg ||
+      container == ExifContainer::kUnknown) {
+    return Why(reader.m_failure);
+  }
+  return std::string("a ") + ContainerName(container) + " file " + Why(reader.m_locatorFault);
 }
 
 // The listing goes out in large blocks: a write per line, or per few kilobytes as stdio's own
@@ -159,7 +188,7 @@ class Dumper {
     if (reader_.Read(path)) return true;
     // The reader opens the file as the viewer does, without sharing, so a file another program has
     // open fails here. Nothing the reader does after a failed open sets the thread's last error.
-    why = reader_.m_failure == ExifReadFailure::kCannotOpen ? LastSystemError() : Why(reader_.m_failure);
+    why = reader_.m_failure == ExifReadFailure::kCannotOpen ? LastSystemError() : Why(reader_);
     return false;
 #else
     // Elsewhere the path is UTF-8 with slashes; the reader gets the bytes and the path as the viewer
@@ -172,7 +201,7 @@ class Dumper {
       return false;
     }
     if (ok) return true;
-    why = Why(reader_.m_failure);
+    why = Why(reader_);
     return false;
 #endif
   }

@@ -6,8 +6,9 @@
 #include <iterator>
 #include <new>
 
+#include "exif/cr3_locator.h"
 #include "exif/file_byte_source.h"
-#include "exif/jpeg_locator.h"
+#include "exif/locate_exif.h"
 #include "exif/tag_catalogue.h"
 #include "exif/tiff.h"
 #include "exif/value_format.h"
@@ -34,6 +35,14 @@ constexpr IfdPointer kIfdPointers[] = {
 };
 static_assert(CExifReader::kMaxIfdWalks == 2 + std::size(kIfdPointers), "IFD0, IFD1 and one IFD a pointer");
 
+// Whether the entry's number is a place in the block: its values' offset, an IFD it points at, or
+// the thumbnail's offset.
+bool LeadsIntoBlock(const ExifEntry& entry) {
+  if (!entry.inField || entry.tag == exif_tag::kThumbnailOffset) return true;
+  return std::any_of(std::begin(kIfdPointers), std::end(kIfdPointers),
+                     [&](const IfdPointer& pointer) { return pointer.tag == entry.tag; });
+}
+
 }  // namespace
 
 void CExifReader::Reset() {
@@ -45,9 +54,13 @@ void CExifReader::Reset() {
   m_imageWidth = 0;
   m_orientation = 0;
   m_failure = ExifReadFailure::kNone;
+  m_container = ExifContainer::kUnknown;
+  m_locatorFault = LocatorFault::kNone;
   m_segmentTruncated = false;
   m_pointersFollowed = 0;
   m_walkedIfdCount = 0;
+  m_blockWalks = 0;
+  m_inSecondBlock = false;
 }
 
 bool CExifReader::Fail(ExifReadFailure failure) {
@@ -85,14 +98,24 @@ bool CExifReader::ReadFrom(ByteSource& source, std::string path) {
 }
 
 bool CExifReader::Parse(ByteSource& source, const std::string& path) {
-  const ExifLocation location = LocateJpegExif(source);
+  const LocatedExif found = LocateExif(source);
+  m_container = found.container;
+  m_locatorFault = found.note.fault;
+  const ExifLocation& location = found.location;
   if (location.failure != ExifReadFailure::kNone) return Fail(location.failure);
+  m_tiffMagic = found.note.tiffMagic;
+  // A CR3 keeps its Exif IFD in a TIFF block of its own, which no pointer in IFD0's leads to. It is
+  // looked for first: a fetch takes back what the source lent before, the first block's bytes too.
+  ExifLocation exifIfdBlock;
+  exifIfdBlock.failure = ExifReadFailure::kNoExif;
+  if (m_container == ExifContainer::kCr3) exifIfdBlock = LocateCr3Block(source, Cr3Block::kExifIfd);
   // What the file holds of the block; a source may find the file shorter than it said while it reads.
   const std::uint64_t size = source.Size();
   const std::uint64_t inFile = size > location.tiffOffset ? size - location.tiffOffset : 0;
   m_payload = TiffBlock(source, location.tiffOffset, std::min(inFile, location.tiffLength));
   try {
     Finish(path);
+    if (exifIfdBlock.failure == ExifReadFailure::kNone) WalkExifIfdBlock(source, exifIfdBlock);
     m_lines.resize(m_lineCount);
   } catch (const std::bad_alloc&) {
     // Lines are overwritten in place, so a listing cut short here would end in the previous
@@ -142,8 +165,24 @@ void CExifReader::Finish(const std::string& path) {
   }
 }
 
-void CExifReader::ParseTiffHeader() {
+void CExifReader::WalkExifIfdBlock(ByteSource& source, const ExifLocation& block) {
+  // Its lines are the Exif IFD's, as if IFD0 pointed at it; a pointer in IFD0 that was followed
+  // already had the say.
+  const std::uint32_t exifBit = 1u << 0;
+  static_assert(kIfdPointers[0].leadsTo == IfdKind::kExif, "the Exif IFD pointer is the table's first row");
+  if (m_listingFull || (m_pointersFollowed & exifBit)) return;
+  const std::uint64_t size = source.Size();
+  const std::uint64_t inFile = size > block.tiffOffset ? size - block.tiffOffset : 0;
+  m_payload = TiffBlock(source, block.tiffOffset, std::min(inFile, block.tiffLength));
   if (!m_payload.Holds(2, 2) || m_payload.bytes().Get16(2) != 42 || !m_payload.Holds(4, 4)) return;
+  m_pointersFollowed |= exifBit;
+  m_blockWalks = m_walkedIfdCount;
+  m_inSecondBlock = true;
+  WalkIfd(m_payload.bytes().Get32(4), IfdKind::kExif);
+}
+
+void CExifReader::ParseTiffHeader() {
+  if (!m_payload.Holds(2, 2) || m_payload.bytes().Get16(2) != m_tiffMagic || !m_payload.Holds(4, 4)) return;
   const std::uint32_t ifd0 = m_payload.bytes().Get32(4);
   WalkIfd(ifd0, IfdKind::kIfd0);
 
@@ -160,7 +199,8 @@ void CExifReader::WalkIfd(std::uint32_t offset, IfdKind ifd) {
   // An IFD reached a second time (a pointer or a next-IFD field leading back to IFD0, say) would
   // list its entries again, or for ever.
   if (m_listingFull ||
-      std::find(m_walkedIfds, m_walkedIfds + m_walkedIfdCount, offset) != m_walkedIfds + m_walkedIfdCount) {
+      std::find(m_walkedIfds + m_blockWalks, m_walkedIfds + m_walkedIfdCount, offset) !=
+          m_walkedIfds + m_walkedIfdCount) {
     return;
   }
   if (!m_payload.Holds(offset, 2)) return;
@@ -259,9 +299,13 @@ bool CExifReader::EntryLine(const ExifEntry& entry, ExifLine& line) {
   const std::uint32_t valueSize = tiff::ValueSize(entry.type);
   const bool numbers = tiff::IsNumberType(entry.type);
   const bool byteType = valueSize == 1;
-  // The limit is on offsets and single numbers; values held in the field are not offsets.
+  // The limit is on offsets and single numbers; values held in the field are not offsets. An offset
+  // may lead anywhere in the block: a JPEG's is smaller than the limit, but a raw file's values,
+  // IFDs and thumbnail lie tens of megabytes in.
   const bool valuesInField = entry.inField && (byteType || (numbers && entry.count != 1));
-  if (entry.field > kMaxEntryNumber && !valuesInField) return false;
+  const std::uint64_t most =
+      LeadsIntoBlock(entry) ? std::max<std::uint64_t>(kMaxEntryNumber, m_payload.size()) : kMaxEntryNumber;
+  if (entry.field > most && !valuesInField) return false;
 
   line += '\t';
   if (valueSize == 0) return true;

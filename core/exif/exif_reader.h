@@ -1,7 +1,8 @@
-// Reads the EXIF block of a JPEG file into the text lines the main dialog shows: a locator finds the
-// block in its container (jpeg_locator: the EXIF APP1 wherever it sits among the segments), the
-// walker goes through its IFDs and hands each entry to the label lookup and the value formatting, and
-// gathers the facts the viewer needs (width, thumbnail, orientation).
+// Reads the EXIF block of a photo into the text lines the main dialog shows: a locator finds the block
+// in its container (locate_exif: a JPEG's EXIF APP1 wherever it sits among the segments, a HEIF's Exif
+// item, a TIFF or raw file itself, a PNG's or WebP's chunk...), the walker goes through its IFDs and
+// hands each entry to the label lookup and the value formatting, and gathers the facts the viewer
+// needs (width, thumbnail, orientation).
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,8 @@
 #include "exif/byte_source.h"
 #include "exif/exif_entry.h"
 #include "exif/exif_location.h"
+#include "exif/locate_exif.h"
+#include "exif/locator_note.h"
 #include "exif/tiff_block.h"
 
 // One line of the listing: a label, then value parts separated by TAB bytes (code page 932).
@@ -26,8 +29,8 @@ class CExifReader {
   // the list and the clipboard with hundreds of megabytes.
   static constexpr std::size_t kMaxLines = 512;
   static constexpr std::size_t kMaxListingBytes = 128 * 1024;
-  // IFD0, IFD1 and the IFD of each pointer tag the walk follows (the Exif IFD): each is walked at
-  // most once per read, whatever points at it.
+  // IFD0, IFD1 and the IFD of each pointer tag the walk follows (the Exif IFD; a CR3's comes from a
+  // block of its own instead): each is walked at most once per read, whatever points at it.
   static constexpr std::size_t kMaxIfdWalks = 3;
   // The most a read has in memory at once, and the viewer's first read: SOI, the APP1 marker and
   // length and "Exif" (12 bytes), the rest of a 65535-byte segment, and the two bytes after it. A
@@ -42,8 +45,9 @@ class CExifReader {
   CExifReader(const CExifReader&) = delete;
   CExifReader& operator=(const CExifReader&) = delete;
 
-  // Reads the file at `path` (code page 932). True when it is a JPEG with an EXIF APP1 segment
-  // before its picture data, whether or not its TIFF data yields entries. On Windows the file is
+  // Reads the file at `path` (code page 932). True when its container holds an EXIF block (a JPEG's
+  // EXIF APP1 segment before its picture data; a TIFF or raw file is one), whether or not its TIFF
+  // data yields entries. On Windows the file is
   // opened without sharing. A read that fails part-way leaves no lines and no thumbnail, never some
   // of an earlier photo's.
   bool Read(std::string path);
@@ -57,9 +61,12 @@ class CExifReader {
   // the whole file, unless reading fails on the way.
   bool ReadFrom(ByteSource& source, std::string path);
 
-  // Payload offsets of the IFDs the last read walked, in the order it began them.
+  // Payload offsets of the IFDs the last read walked, in the order it began them. Those from
+  // SecondBlockWalks() on lie in a second block (a CR3's Exif IFD, in its CMT2 box), their offsets
+  // counting from that block's start; it is the number of walks when there is none.
   const std::uint32_t* WalkedIfdsBegin() const { return m_walkedIfds; }
   const std::uint32_t* WalkedIfdsEnd() const { return m_walkedIfds + m_walkedIfdCount; }
+  std::size_t SecondBlockWalks() const { return m_inSecondBlock ? m_blockWalks : m_walkedIfdCount; }
 
   // Whether a read copies the thumbnail into m_thumbnail. A caller that shows none (the dump tool)
   // turns it off and saves copying up to 32 KiB a photo; m_thumbnailLength then stays 0.
@@ -75,6 +82,10 @@ class CExifReader {
   // IFD0's Orientation (1 to 8 as cameras write it); 0 when there is none.
   std::int32_t m_orientation = 0;
   ExifReadFailure m_failure = ExifReadFailure::kNone;
+  // The container the file's first bytes named, and, for one other than a JPEG, why its locator
+  // found no block. The viewer does not look at them; the dump tool reports them.
+  ExifContainer m_container = ExifContainer::kUnknown;
+  LocatorFault m_locatorFault = LocatorFault::kNone;
   // The file ended before the EXIF segment's length said: the lines hold what the bytes that arrived
   // gave. The viewer does not look at it; the dump tool reports it.
   bool m_segmentTruncated = false;
@@ -86,6 +97,8 @@ class CExifReader {
   bool Fail(ExifReadFailure failure);
 
   void ParseTiffHeader();
+  // Walks the first IFD of `block` as the Exif IFD, unless a pointer of IFD0's led to one.
+  void WalkExifIfdBlock(ByteSource& source, const ExifLocation& block);
   // Walks the IFD at `offset`, of kind `ifd`, unless this read walked it already or the listing is
   // full.
   void WalkIfd(std::uint32_t offset, IfdKind ifd);
@@ -106,10 +119,13 @@ class CExifReader {
   void KeepOrStop();
 
   TiffBlock m_payload;                   // the block's TIFF data while a read runs
+  std::uint16_t m_tiffMagic = 42;        // what its header has after the byte order (a raw format's own)
   std::uint32_t m_pointersFollowed = 0;  // a bit for each row of the pointer table
   bool m_listingFull = false;
   std::uint32_t m_walkedIfds[kMaxIfdWalks] = {};
   std::size_t m_walkedIfdCount = 0;
+  std::size_t m_blockWalks = 0;  // where the walks of the block being walked begin in m_walkedIfds
+  bool m_inSecondBlock = false;
   std::size_t m_lineCount = 0;     // lines of the read in progress; m_lines may hold spare ones
   std::size_t m_listingBytes = 0;  // bytes in those lines
 };

@@ -13,4 +13,23 @@ inline constexpr std::string_view kPhotoExtensions[] = {
     ".jpe",   // JPEG
     ".jfif",  // JPEG with a JFIF segment, as browsers save it
     ".mpo",   // several JPEG pictures in one file (3D and panorama cameras): the first one's EXIF
+    ".heic",  // HEIF with HEVC pictures: iPhones and many Android phones
+    ".heif",  // HEIF
+    ".hif",   // HEIF as cameras name it (Canon, Fujifilm, Sony)
+    ".avif",  // HEIF with AV1 pictures
+    ".tif",   // TIFF
+    ".tiff",  // TIFF
+    ".dng",   // Adobe's raw format, and many phones' raw files
+    ".cr2",   // Canon raw (TIFF-based)
+    ".cr3",   // Canon raw (ISO base media)
+    ".nef",   // Nikon raw
+    ".nrw",   // Nikon raw of compact cameras
+    ".arw",   // Sony raw
+    ".srw",   // Samsung raw
+    ".rw2",   // Panasonic raw
+    ".orf",   // Olympus / OM System raw
+    ".pef",   // Pentax raw
+    ".raf",   // Fujifilm raw: the EXIF of its JPEG preview
+    ".png",   // PNG with an eXIf chunk
+    ".webp",  // WebP with an EXIF chunk
 };

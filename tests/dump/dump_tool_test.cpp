@@ -20,7 +20,9 @@
 
 #include "exif/exif_reader.h"
 #include "fixture/camera_exif.h"
+#include "fixture/chunk_builder.h"
 #include "fixture/exif_builder.h"
+#include "fixture/isobmff_builder.h"
 #include "fixture/jpeg_writer.h"
 #include "tests/dump/iconv_each_time.h"
 
@@ -71,11 +73,13 @@ class DumpTool : public ::testing::Test {
     return path.string();
   }
 
-  static fixture::Bytes Photo() {
-    return fixture::JpegWithApp1(Tiff(fixture::ByteOrder::kMotorola)
-                                     .Ifd0({fixture::Ascii(0x010E, "表紙の写真"), fixture::ExifPointer()})
-                                     .ExifIfd({fixture::Short(0x9207, 5), fixture::Rational(0x829A, 1, 60)}));
+  static fixture::Bytes PhotoExif() {
+    return Tiff(fixture::ByteOrder::kMotorola)
+        .Ifd0({fixture::Ascii(0x010E, "表紙の写真"), fixture::ExifPointer()})
+        .ExifIfd({fixture::Short(0x9207, 5), fixture::Rational(0x829A, 1, 60)})
+        .Build();
   }
+  static fixture::Bytes Photo() { return fixture::JpegWithApp1(PhotoExif()); }
 
   fs::path dir_;
 };
@@ -302,12 +306,43 @@ TEST_F(DumpTool, MessagesAndExitStatus) {
       {"no EXIF segment", [&] { Write("plain.jpg", fixture::EncodeJpeg(fixture::Solid(8, 8, 1, 2, 3))); },
        "--raw " + dir + "/plain.jpg", "", 1, "kamvista-dump: " + dir + "/plain.jpg: holds no EXIF segment\n",
        ""},
-      {"not a JPEG",
+      {"not a photo file",
        [&] {
          Write("gif.jpg", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0});
        },
        "--raw " + dir + "/gif.jpg", "", 1,
-       "kamvista-dump: " + dir + "/gif.jpg: not a JPEG file (it does not begin with FF D8)\n", ""},
+       "kamvista-dump: " + dir +
+           "/gif.jpg: not a photo file it reads (JPEG, HEIF/HEIC/AVIF, TIFF, a camera's raw file, PNG, WebP)\n",
+       ""},
+      // Today's other photo files list as the JPEG with the same EXIF block does, in a folder too.
+      {"HEIC, DNG, PNG and WebP in a folder",
+       [&] {
+         fs::create_directories(dir_ / "album");
+         fixture::WriteFile((dir_ / "album/a.HEIC").string(), fixture::Flatten(fixture::HeifWithExif(PhotoExif())).bytes);
+         fixture::WriteFile((dir_ / "album/b.dng").string(), PhotoExif());
+         fixture::WriteFile((dir_ / "album/c.png").string(), fixture::PngWithExif(PhotoExif()).bytes);
+         fixture::WriteFile((dir_ / "album/d.webp").string(), fixture::WebpWithExif(PhotoExif()).bytes);
+       },
+       "--raw " + dir + "/album", "", 0, "",
+       std::regex_replace(photoLines, std::regex("whole\\.jpg"), "a.HEIC") + "\n" +
+           std::regex_replace(photoLines, std::regex("whole\\.jpg"), "b.dng") + "\n" +
+           std::regex_replace(photoLines, std::regex("whole\\.jpg"), "c.png") + "\n" +
+           std::regex_replace(photoLines, std::regex("whole\\.jpg"), "d.webp")},
+      {"a HEIC without an Exif item",
+       [&] { Write("none.heic", fixture::IsoBox("ftyp", {'h', 'e', 'i', 'c', 0, 0, 0, 0})); },
+       "--raw " + dir + "/none.heic", "", 1, "kamvista-dump: " + dir + "/none.heic: a HEIF file without an EXIF block\n",
+       ""},
+      {"BigTIFF",
+       [&] {
+         fixture::Bytes big = PhotoExif();
+         big[3] = 43;
+         Write("big.tif", big);
+       },
+       "--raw " + dir + "/big.tif", "", 1,
+       "kamvista-dump: " + dir +
+           "/big.tif: a TIFF file whose EXIF block is laid out in a way not read (in pieces apart, in another "
+           "file, or BigTIFF)\n",
+       ""},
       {"truncated", [&] { Write("cut.jpg", cut); }, "--raw " + dir + "/cut.jpg", "", 1,
        "kamvista-dump: " + dir + "/cut.jpg: the file ends inside its EXIF segment; listed what arrived\n",
        std::regex_replace(cutLines, std::regex("a\\.jpg"), "cut.jpg")},

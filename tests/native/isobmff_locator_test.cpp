@@ -109,6 +109,10 @@ const GoodLayout kGoodLayouts[] = {
        l.majorBrand = "heix", l.compatibleBrands = {"mif1", "MiHE"};
      }},
     {"the tiles of a 48-megapixel photo", [](HeifLayout& l) { l.otherItems = 200; }},
+    {"an iPhone's: item properties in meta, the Exif item first in mdat, the tiles after it",
+     [](HeifLayout& l) {
+       l.otherItems = 50, l.mdatLeadIn = 0, l.mdatTail = 50 * 1024, l.propertiesSize = 2400;
+     }},
 };
 
 TEST(HeifLocator, FindsTheTiffBlockTheBuilderPutIn) {

@@ -23,6 +23,7 @@
 #include "fixture/jpeg_writer.h"
 #include "framework/app.h"
 #include "res/resource.h"
+#include "tests/windows/container_photo.h"
 #include "tests/windows/drop_block.h"
 #include "tests/windows/modal_watch.h"
 #include "tests/windows/viewer_fixture.h"
@@ -45,17 +46,11 @@ using wintest::DropBlock;
 using wintest::ModalWatch;
 using wintest::SeenBox;
 using wintest::WideDropBlock;
+using wintest::WriteContainerPhoto;
 
 // Message boxes are answered with OK, as a user would.
 std::vector<SeenBox> WatchBoxes(const std::function<void()>& action) {
   return ModalWatch::Run(action, {}, ModalWatch::PressOk);
-}
-
-void WriteCameraPhoto(const std::string& path) {
-  fixture::CameraShot shot;
-  shot.thumbnail = fixture::EncodeJpeg(fixture::Quadrants(64, 48));
-  shot.width = 1600;
-  fixture::WriteFile(path, fixture::JpegWithApp1(fixture::CameraExif(shot)));
 }
 
 void WriteText(const std::string& path) { fixture::WriteFile(path, fixture::Bytes{'x', '\n'}); }
@@ -151,7 +146,8 @@ class IntakeTest : public wintest::ViewerDialogTest {
   std::string m_root;
 };
 
-// A name that holds JPG in any case, or ends in a photo extension in any case, is a photo.
+// A name that holds JPG in any case, or ends in a photo extension in any case, is a photo, and is
+// read as its container says.
 TEST_F(IntakeTest, OnePhotoNameIsTheOnlyPhotoAsDropped) {
   struct Case {
     std::string name;
@@ -161,12 +157,13 @@ TEST_F(IntakeTest, OnePhotoNameIsTheOnlyPhotoAsDropped) {
   // in 0x5C, right before the dot.
   const Case cases[] = {{"IMG_0001.JPG", true}, {"img_0001.jpg", true},  {"表jpg写真.bin", true},
                         {"カJPG.dat", true},    {"IMG_0002.jpeg", true}, {"P1.JPE", true},
-                        {"表.Jfif", true},      {"stereo.MPO", true},    {"missing.Jpg", false},
-                        {"missing.jpeg", false}};
+                        {"表.Jfif", true},      {"stereo.MPO", true},    {"IMG_0003.HEIC", true},
+                        {"表.dng", true},       {"Screenshot.Png", true}, {"missing.Jpg", false},
+                        {"missing.jpeg", false}, {"missing.heic", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = m_root + "\\" + c.name;
-    if (c.exists) WriteCameraPhoto(path);
+    if (c.exists) WriteContainerPhoto(path);
     Preload();
     const auto seen = Drop({path});
     EXPECT_TRUE(seen.empty());
@@ -185,8 +182,8 @@ TEST_F(IntakeTest, AFolderWithJpgInItsNameIsScanned) {
   for (const char* name : {"Holiday JPG Photos", "holiday jpg photos 表", "表.jpg", "jpg"}) {
     SCOPED_TRACE(name);
     const std::string folder = Folder(name);
-    WriteCameraPhoto(folder + "\\a.jpg");
-    WriteCameraPhoto(folder + "\\b.jpg");
+    WriteContainerPhoto(folder + "\\a.jpg");
+    WriteContainerPhoto(folder + "\\b.jpg");
     const std::vector<std::string> expected = {SystemUpper(folder) + "\\a.jpg",
                                                SystemUpper(folder) + "\\b.jpg"};
     Preload();
@@ -237,6 +234,10 @@ TEST_F(IntakeTest, AFolderGivesItsPhotoNamesInEnumerationOrderUnderTheUpperCased
       {"sub.jpeg", true, false},
       {"jpeg notes.txt", false, false},
       {"k.jpeg.txt", false, false},
+      {"l.HEIC", false, true},
+      {"m.dng", false, true},
+      {"n.Png", false, true},
+      {"o.png.txt", false, false},
   };
   std::set<std::string> taken;
   for (const Entry& e : entries) {
@@ -294,27 +295,44 @@ TEST_F(IntakeTest, JpgInsideADoubleByteCharacterDoesNotMakeAPhoto) {
   }
 }
 
-// A folder of photos named by their extension alone: each is listed and shown with its table, by a
-// drop and by WM_PATHCHUNK.
-TEST_F(IntakeTest, AFolderOfJpegAndJpePhotosShowsTheirTables) {
+// A folder of photos named by their extension alone, in every container the reader takes: each is
+// listed and shown with its table, by a drop and by WM_PATHCHUNK, and its preview is its own
+// thumbnail or, without one, none.
+TEST_F(IntakeTest, AFolderOfPhotosInEveryContainerShowsTheirTables) {
   const std::string folder = Folder("camera 表");
-  WriteCameraPhoto(folder + "\\DSC0001.jpeg");
-  WriteCameraPhoto(folder + "\\DSC0002.JPE");
+  struct Entry {
+    std::string name;
+    bool thumbnail;
+  };
+  const Entry entries[] = {{"DSC0001.jpeg", true}, {"DSC0002.JPE", true},   {"IMG_0003.HEIC", false},
+                           {"DSC0004.dng", true},  {"表 0005.png", false}, {"IMG_0006.heic", true}};
   const std::string upper = SystemUpper(folder);
-  const std::set<std::string> photos = {upper + "\\DSC0001.jpeg", upper + "\\DSC0002.JPE"};
+  std::set<std::string> photos;
+  std::set<std::string> withThumbnail;
+  for (const Entry& e : entries) {
+    WriteContainerPhoto(folder + "\\" + e.name, e.thumbnail ? 64 : 0);
+    photos.insert(upper + "\\" + e.name);
+    if (e.thumbnail) withThumbnail.insert(upper + "\\" + e.name);
+  }
+  const std::string count = std::to_string(std::size(entries));
   for (const bool sent : {false, true}) {
     SCOPED_TRACE(sent ? "sent" : "dropped");
     Preload();
     EXPECT_TRUE((sent ? SendPath(folder) : Drop({folder})).empty());
     ASSERT_EQ(std::set<std::string>(m_dialog.m_files.begin(), m_dialog.m_files.end()), photos);
-    EXPECT_EQ(Counter(), "1/2 枚");
-    EXPECT_NE(m_dialog.m_picture.m_bitmap.Get(), nullptr);
-    ExpectTableOf(m_dialog.m_files[0]);
     ExpectButtons(true, true);
-    SendMessageA(m_dialog.m_window, WM_COMMAND, MAKEWPARAM(IDC_NEXT, BN_CLICKED), 0);
-    Pump();
-    EXPECT_EQ(Counter(), "2/2 枚");
-    ExpectTableOf(m_dialog.m_files[1]);
+    for (std::size_t at = 0; at < m_dialog.m_files.size(); ++at) {
+      const std::string& path = m_dialog.m_files[at];
+      SCOPED_TRACE(path);
+      if (at > 0) {
+        SendMessageA(m_dialog.m_window, WM_COMMAND, MAKEWPARAM(IDC_NEXT, BN_CLICKED), 0);
+        Pump();
+      }
+      EXPECT_EQ(Counter(), std::to_string(at + 1) + "/" + count + " 枚");
+      EXPECT_EQ(m_dialog.m_path, path);
+      EXPECT_EQ(m_dialog.m_picture.m_bitmap.Get() != nullptr, withThumbnail.count(path) == 1);
+      ExpectTableOf(path);
+    }
   }
 }
 
@@ -369,14 +387,14 @@ TEST_F(IntakeTest, SeveralNamesAreTakenInDropOrderUntested) {
 // Explorer's own drops carry UTF-16 names; the viewer reads them as code page 932 all the same.
 TEST_F(IntakeTest, AShellBlockWithWideNamesArrivesInTheCodePage) {
   const std::string photo = m_root + "\\運動会 表.jpg";
-  WriteCameraPhoto(photo);
+  WriteContainerPhoto(photo);
   Preload();
   EXPECT_TRUE(DropHandle(WideDropBlock({photo})).empty());
   EXPECT_EQ(m_dialog.m_files, std::vector<std::string>{photo});
   EXPECT_NE(m_dialog.m_picture.m_bitmap.Get(), nullptr) << "read and shown";
 
   const std::string second = m_root + "\\二枚目.jpg";
-  WriteCameraPhoto(second);
+  WriteContainerPhoto(second);
   EXPECT_TRUE(DropHandle(WideDropBlock({photo, second})).empty());
   EXPECT_EQ(m_dialog.m_files, (std::vector<std::string>{photo, second}));
 }
@@ -408,7 +426,7 @@ TEST_F(IntakeTest, NamesBeyondTheCodePageArriveByTheirShortNames) {
        {kKorean + L".jpg", kEmoji + L" photo.jpg", kSimplifiedChinese + L".JPG", kAccented + L".jpg"}) {
     SCOPED_TRACE(ansi_path::Marked(name));
     const std::string written = m_root + "\\written.jpg";
-    WriteCameraPhoto(written);
+    WriteContainerPhoto(written);
     ASSERT_TRUE(MoveFileW(Wide(written).c_str(), (root + name).c_str()));
 
     Preload();
@@ -422,7 +440,7 @@ TEST_F(IntakeTest, NamesBeyondTheCodePageArriveByTheirShortNames) {
 
   // Among several names, the one that cannot be opened (no file, so no short name) is left out.
   const std::string japanese = m_root + "\\写真.jpg";
-  WriteCameraPhoto(japanese);
+  WriteContainerPhoto(japanese);
   Preload();
   const std::vector<std::wstring> several = {root + kKorean + L".jpg", root + kEmoji + L" gone.jpg",
                                              Wide(japanese)};
@@ -517,7 +535,7 @@ TEST_F(IntakeTest, NamesLongerThanAPathBufferArriveCut) {
 
 TEST_F(IntakeTest, AnEmptyDropBlockEmptiesTheListAndKeepsTheScreen) {
   const std::string photo = m_root + "\\shown.jpg";
-  WriteCameraPhoto(photo);
+  WriteContainerPhoto(photo);
   ASSERT_TRUE(Drop({photo}).empty());
   const HBITMAP preview = m_dialog.m_picture.m_bitmap.Get();
   ASSERT_NE(preview, nullptr);
@@ -585,14 +603,14 @@ TEST_F(IntakeTest, ANameTheBlocksEndCutsOffIsNotTaken) {
 
 TEST_F(IntakeTest, NothingToTakeShowsTheBoxAndKeepsThePreviousPhoto) {
   const std::string photo = m_root + "\\shown.jpg";
-  WriteCameraPhoto(photo);
+  WriteContainerPhoto(photo);
   const std::string plain = Folder("plain");
   WriteText(plain + "\\f.txt");
   WriteText(plain + "\\jpeg notes.txt");
   WriteText(plain + "\\c.jpeg.txt");
   // A photo whose name neither holds JPG nor ends in a photo extension.
   const std::string renamed = m_root + "\\photo.jpeg.bak";
-  WriteCameraPhoto(renamed);
+  WriteContainerPhoto(renamed);
   const std::string empty = Folder("empty");
   const std::string cases[] = {plain, renamed, empty, m_root + "\\not there", m_root + "\\photo.jpeg\\x"};
   for (const std::string& path : cases) {
@@ -655,11 +673,12 @@ TEST_F(IntakeTest, PathChunksFillSlotsLeastSignificantByteFirst) {
 }
 
 TEST_F(IntakeTest, ARealPathByChunksIsShownAndTheBufferOutlivesTheCommit) {
-  const std::string names[] = {"c.jpg", "表 photo.JPG", std::string(200, 'p') + ".jpg", "d.jpeg", "表.JPE"};
+  const std::string names[] = {"c.jpg",  "表 photo.JPG", std::string(200, 'p') + ".jpg", "d.jpeg",
+                               "表.JPE", "表 phone.HEIC", "raw 表.DNG",                   "screen.png"};
   for (const std::string& name : names) {
     const std::string path = m_root + "\\" + name;
     SCOPED_TRACE(path.size());
-    WriteCameraPhoto(path);
+    WriteContainerPhoto(path);
     Preload();
     EXPECT_TRUE(SendPath(path).empty());
     EXPECT_EQ(m_dialog.m_files, std::vector<std::string>{path});

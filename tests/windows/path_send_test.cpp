@@ -16,6 +16,7 @@
 #include "fixture/exif_builder.h"
 #include "fixture/jpeg_writer.h"
 #include "res/resource.h"
+#include "tests/windows/container_photo.h"
 #include "tests/windows/modal_watch.h"
 #include "tests/windows/pump.h"
 #include "tests/windows/viewer_fixture.h"
@@ -37,12 +38,6 @@ std::string SenderPath() {
   std::string path = self;
   path.resize(path.find_last_of('\\'));
   return path + "\\..\\..\\tools\\kamvista-send.exe";
-}
-
-void WritePhoto(const std::string& path) {
-  fixture::CameraShot shot;
-  shot.thumbnail = fixture::EncodeJpeg(fixture::Quadrants(48, 36));
-  fixture::WriteFile(path, fixture::JpegWithApp1(fixture::CameraExif(shot)));
 }
 
 // Handles this thread's messages until the process ends; its exit code, or -1 when it ran too long.
@@ -72,7 +67,7 @@ class PathSendTest : public wintest::ViewerDialogTest {
   }
   std::string Photo(const std::string& name) {
     const std::string path = m_folder + name;
-    WritePhoto(path);
+    wintest::WriteContainerPhoto(path, 48, 36);
     m_written.push_back(path);
     return path;
   }
@@ -134,10 +129,12 @@ class PathSendTest : public wintest::ViewerDialogTest {
   std::string m_folder;
 };
 
-// A photo named by "jpg" or by its extension alone, and the folder that holds them.
+// A photo named by "jpg" or by its extension alone, in any container the reader takes, and the folder
+// that holds them, each of whose photos shows its table.
 TEST_F(PathSendTest, APhotoAndAFolderArriveWhole) {
   Open();
-  for (const char* name : {"一枚目.jpg", "二枚目.jpeg", "三枚目.JPE"}) {
+  const char* const names[] = {"一枚目.jpg", "二枚目.jpeg", "三枚目.JPE", "四枚目.HEIC", "五枚目.dng", "六枚目.png"};
+  for (const char* name : names) {
     SCOPED_TRACE(name);
     const std::string photo = Photo(name);
     ASSERT_EQ(Send("\"" + photo + "\""), 0);
@@ -149,9 +146,14 @@ TEST_F(PathSendTest, APhotoAndAFolderArriveWhole) {
   std::string folder = m_folder;
   folder.pop_back();  // without the final backslash, as users type it
   ASSERT_EQ(Send("\"" + folder + "\""), 0);
-  EXPECT_EQ(m_dialog.m_files.size(), 3u) << "the folder's photos";
+  ASSERT_EQ(m_dialog.m_files.size(), std::size(names)) << "the folder's photos";
   EXPECT_EQ(m_dialog.m_current, 0);
-  ExpectTableOf(m_dialog.m_files[0]);
+  for (std::size_t at = 0; at < m_dialog.m_files.size(); ++at) {
+    SCOPED_TRACE(m_dialog.m_files[at]);
+    if (at > 0) m_dialog.OnNextPhoto();
+    EXPECT_EQ(m_dialog.m_current, static_cast<int>(at));
+    ExpectTableOf(m_dialog.m_files[at]);
+  }
 }
 
 // The viewer runs elsewhere with a current folder of its own: the sender resolves the name first.

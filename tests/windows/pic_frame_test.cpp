@@ -16,6 +16,7 @@
 #include "framework/exceptions.h"
 #include "picframe/pic_frame.h"
 #include "res/resource.h"
+#include "tests/windows/container_photo.h"
 #include "tests/windows/modal_watch.h"
 #include "tests/windows/viewer_fixture.h"
 #include "tests/windows/win_test_support.h"
@@ -457,7 +458,8 @@ TEST_F(FrameTest, BeforeTheFirstPhotoTheFramePaintsNothing) {
 }
 
 // The decision for a photo that does not decode: the title keeps the form but gives the size of
-// what is shown, 0X0, and the whole client area is black, whatever was there before.
+// what is shown, 0X0, and the whole client area is black, whatever was there before. libjpeg decodes
+// no HEIF, PNG or DNG: for them too, and without a box.
 TEST_F(FrameTest, AFailedDecodeShowsBlackAndASizeOfNothing) {
   fixture::CameraShot shot;
   shot.width = 2048;
@@ -466,8 +468,12 @@ TEST_F(FrameTest, AFailedDecodeShowsBlackAndASizeOfNothing) {
   const std::string missing = TempFolder() + "kamvista frame missing.jpg";
   DeleteFileA(missing.c_str());
   const Photo good = Write("kamvista frame good.jpg", 384, 288, 384);
+  std::vector<std::string> bads = {noImage, missing};
+  shot.thumbnail = fixture::EncodeJpeg(fixture::Quadrants(64, 48));
+  for (const char* name : {"kamvista frame phone.HEIC", "kamvista frame screen.png", "kamvista frame raw.dng"})
+    bads.push_back(WriteBytes(name, wintest::ContainerPhoto(name, shot)));
 
-  for (const std::string& bad : {noImage, missing}) {
+  for (const std::string& bad : bads) {
     SCOPED_TRACE(bad);
     for (bool afterAPhoto : {true, false}) {
       SCOPED_TRACE(afterAPhoto ? "after a photo" : "as the first photo");
@@ -482,7 +488,8 @@ TEST_F(FrameTest, AFailedDecodeShowsBlackAndASizeOfNothing) {
         ExpectSpots(frame, {{80, 60, kRed}});
         m_dialog.m_current = 1;
       }
-      ShowAndLoad();
+      const auto boxes = ModalWatch::Run([&] { ShowAndLoad(); });
+      EXPECT_TRUE(boxes.empty());
       EXPECT_EQ(WindowText(frame), bad + " (0X0)");
       EXPECT_EQ(m_dialog.m_frame->m_picture.m_bitmap.Get(), nullptr);
       ExpectSpots(frame, {{1, 1, kBlack}, {160, 120, kBlack}, {80, 60, kBlack}, {318, 238, kBlack}});
@@ -494,6 +501,43 @@ TEST_F(FrameTest, AFailedDecodeShowsBlackAndASizeOfNothing) {
       ASSERT_EQ(m_dialog.m_frame, nullptr);
     }
   }
+}
+
+// Stepping with the frame open, from a JPEG to photos libjpeg cannot decode and back: each JPEG is
+// shown again, each of the others turns the frame black with a size of nothing rather than keep the
+// photo before it, and no step raises a box.
+TEST_F(FrameTest, SteppingBetweenJpegsAndPhotosItCannotDecode) {
+  const Photo jpeg = Write("kamvista frame step.jpg", 384, 288, 384);
+  fixture::CameraShot shot;
+  std::vector<std::string> paths = {jpeg.path};
+  for (const char* name : {"kamvista frame step.HEIC", "kamvista frame step.png", "kamvista frame step.dng"}) {
+    paths.push_back(WriteBytes(name, wintest::ContainerPhoto(name, shot)));
+    paths.push_back(jpeg.path);
+  }
+  List(paths);
+  const HWND frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  SetClientSize(frame, 320, 240);
+  ShowAndLoad();
+  const auto boxes = ModalWatch::Run([&] {
+    for (std::size_t step = 1; step <= paths.size(); ++step) {
+      const std::string& path = paths[step % paths.size()];
+      SCOPED_TRACE(testing::Message() << "step " << step << ": " << path);
+      SendMessageA(m_dialog.m_window, WM_COMMAND, MAKEWPARAM(IDC_NEXT, BN_CLICKED), 0);
+      Pump();
+      ASSERT_EQ(m_dialog.m_current, static_cast<int>(step % paths.size()));
+      if (path == jpeg.path) {
+        EXPECT_EQ(WindowText(frame), path + " (384X288)");
+        EXPECT_NE(m_dialog.m_frame->m_picture.m_bitmap.Get(), nullptr);
+        ExpectSpots(frame, {{80, 60, kRed}, {240, 60, kGreen}, {80, 180, kBlue}, {240, 180, kWhite}});
+      } else {
+        EXPECT_EQ(WindowText(frame), path + " (0X0)");
+        EXPECT_EQ(m_dialog.m_frame->m_picture.m_bitmap.Get(), nullptr);
+        ExpectSpots(frame, {{80, 60, kBlack}, {240, 60, kBlack}, {80, 180, kBlack}, {240, 180, kBlack}});
+      }
+    }
+  });
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(FrameTest, AnIndexOutsideTheListEndsInAStopBoxAndChangesNothing) {

@@ -79,15 +79,6 @@ class TagListTest : public wintest::ViewerDialogTest {
 
   HWND List() const { return Item(IDC_TAGLIST); }
   int RowCount() const { return static_cast<int>(SendMessageA(List(), LVM_GETITEMCOUNT, 0, 0)); }
-  std::string CellText(int row, int column) const {
-    char text[1024] = {};
-    LVITEMA item = {};
-    item.iSubItem = column;
-    item.pszText = text;
-    item.cchTextMax = sizeof text;
-    SendMessageA(List(), LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
-    return text;
-  }
   Cells Row(int row) const { return {CellText(row, 0), CellText(row, 1), CellText(row, 2)}; }
   int ColumnWidth(int column) const {
     return static_cast<int>(SendMessageA(List(), LVM_GETCOLUMNWIDTH, column, 0));

@@ -16,6 +16,8 @@
 #include "fixture/jpeg_writer.h"
 #include "framework/app.h"
 #include "res/resource.h"
+#include "picture/fit_rule.h"
+#include "tests/windows/container_photo.h"
 #include "tests/windows/dialog_template.h"
 #include "tests/windows/viewer_fixture.h"
 #include "tests/windows/win_test_support.h"
@@ -267,9 +269,10 @@ TEST_F(DialogTest, NavigationButtonsByCount) {
 
 struct Photo {
   std::string path;
-  int thumbnailWidth = 0;  // 0: the file has no thumbnail or no EXIF block
+  int thumbnailWidth = 0;  // 0: the file has no thumbnail
   int thumbnailHeight = 0;
   std::uint32_t imageWidth = 0;  // the EXIF block's, or without one the frame's
+  bool exif = false;
 };
 
 // `before`: segments before the EXIF segment, as phones' share sheets and photo editors write them.
@@ -278,8 +281,15 @@ Photo CameraPhoto(const std::string& name, int thumbWidth, int thumbHeight, std:
   fixture::CameraShot shot;
   shot.thumbnail = fixture::EncodeJpeg(fixture::Quadrants(thumbWidth, thumbHeight));
   shot.width = imageWidth;
-  Photo photo{TempFolder() + name, thumbWidth, thumbHeight, imageWidth};
+  Photo photo{TempFolder() + name, thumbWidth, thumbHeight, imageWidth, true};
   fixture::WriteFile(photo.path, fixture::JpegWithApp1After(before, fixture::CameraExif(shot).Build()));
+  return photo;
+}
+
+// The same camera's photo in the container its name says (container_photo.h); thumbWidth 0: no IFD1.
+Photo PhotoInContainer(const std::string& name, int thumbWidth, int thumbHeight, std::uint32_t imageWidth) {
+  Photo photo{TempFolder() + name, thumbWidth, thumbHeight, imageWidth, true};
+  wintest::WriteContainerPhoto(photo.path, thumbWidth, thumbHeight, imageWidth);
   return photo;
 }
 
@@ -302,6 +312,11 @@ class CycleTest : public DialogTest {
     Photo wide{TempFolder() + "kamvista cycle wide.jpg", 0, 0, 5200};
     fixture::WriteFile(wide.path, fixture::EncodeJpeg(fixture::Solid(5200, 16, 9, 9, 9)));
     m_photos.push_back(wide);
+    // Photos no decoder here reads, with a thumbnail in IFD1 (the DNG) or with none, as phones and
+    // editors write HEIF and PNG.
+    m_photos.push_back(PhotoInContainer("kamvista cycle phone.HEIC", 0, 0, 4032));
+    m_photos.push_back(PhotoInContainer("kamvista cycle raw.dng", 160, 107, 6000));
+    m_photos.push_back(PhotoInContainer("kamvista cycle screen.png", 0, 0, 1170));
   }
   void TearDown() override {
     for (const Photo& photo : m_photos) DeleteFileA(photo.path.c_str());
@@ -338,10 +353,13 @@ class CycleTest : public DialogTest {
       EXPECT_NE(m_dialog.m_picture.m_bitmap.Get(), nullptr);
       EXPECT_EQ(m_dialog.m_picture.m_width, expected.thumbnailWidth);
       EXPECT_EQ(m_dialog.m_picture.m_height, expected.thumbnailHeight);
-      EXPECT_EQ(m_dialog.m_reader.m_imageWidth, static_cast<std::int32_t>(expected.imageWidth));
-      EXPECT_FALSE(m_dialog.m_reader.m_lines.empty());
     } else {
       EXPECT_EQ(m_dialog.m_picture.m_bitmap.Get(), nullptr) << "no thumbnail, no picture";
+    }
+    if (expected.exif) {
+      EXPECT_EQ(m_dialog.m_reader.m_imageWidth, static_cast<std::int32_t>(expected.imageWidth));
+      ExpectTableOf(expected.path);
+    } else {
       EXPECT_TRUE(m_dialog.m_reader.m_lines.empty());
     }
   }
@@ -351,13 +369,53 @@ class CycleTest : public DialogTest {
   std::vector<Photo> m_photos;
 };
 
+// Each photo after one of another kind: a HEIF without a thumbnail after a JPEG with one, a DNG's
+// thumbnail after a missing file, a PNG after a plain JPEG...
 TEST_F(CycleTest, ShowCurrentReadsDecodesAndCounts) {
   Open();
-  Load({0, 1, 2, 3, 4});
-  for (int index : {0, 2, 1, 4, 3, 0}) {
+  Load({0, 1, 2, 3, 4, 5, 6, 7, 8});
+  for (int index : {0, 2, 6, 1, 4, 7, 3, 8, 7, 6, 5, 0}) {
     m_dialog.m_current = index;
     m_dialog.ShowCurrent();
-    ExpectShown(index, index, 5);
+    ExpectShown(index, index, 9);
+  }
+}
+
+// What the user sees in the preview, by pixel: the thumbnail of the photo on display in whatever
+// container it came, and for a photo without one the bare area, not the last photo's picture.
+TEST_F(CycleTest, ThePreviewShowsEachPhotosOwnThumbnailOrNothing) {
+  Open();
+  const std::vector<int> list = {0, 6, 7, 8, 2, 3, 7};
+  Load(list);
+  const HWND dropArea = Item(IDC_DROPAREA);
+  RECT area;
+  GetWindowRect(dropArea, &area);
+  MapWindowPoints(nullptr, m_dialog.m_window, reinterpret_cast<POINT*>(&area), 2);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  for (std::size_t at = 0; at < list.size(); ++at) {
+    const Photo& photo = m_photos[list[at]];
+    SCOPED_TRACE(photo.path);
+    m_dialog.m_current = static_cast<int>(at);
+    m_dialog.ShowCurrent();
+    Pump();
+    ASSERT_FALSE(IsWindowVisible(dropArea)) << "the first photo's thumbnail took the area";
+    // Where each quadrant of the thumbnail lands, or would land had the photo one of that shape.
+    const int width = photo.thumbnailWidth ? photo.thumbnailWidth : 4;
+    const int height = photo.thumbnailWidth ? photo.thumbnailHeight : 3;
+    const auto fit = picture::FitInto(area.right - area.left, area.bottom - area.top, width, height);
+    const int left = area.left + fit.x + fit.width / 4, right = area.left + fit.x + fit.width * 3 / 4;
+    const int top = area.top + fit.y + fit.height / 4, bottom = area.top + fit.y + fit.height * 3 / 4;
+    const COLORREF none[] = {face, face, face, face};
+    const COLORREF quadrants[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 255)};
+    const COLORREF* expected = photo.thumbnailWidth ? quadrants : none;
+    const POINT spots[] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(testing::Message() << "pixel " << spots[i].x << "," << spots[i].y);
+      const COLORREF actual = wintest::PixelAt(m_dialog.m_window, spots[i].x, spots[i].y);
+      EXPECT_NEAR(GetRValue(actual), GetRValue(expected[i]), 24);
+      EXPECT_NEAR(GetGValue(actual), GetGValue(expected[i]), 24);
+      EXPECT_NEAR(GetBValue(actual), GetBValue(expected[i]), 24);
+    }
   }
 }
 
@@ -371,7 +429,7 @@ TEST_F(CycleTest, AThumbnailFarBeyondAnyCamerasShowsTheTableWithoutAPreview) {
   const Photo bomb{TempFolder() + "kamvista cycle bomb.jpg"};
   fixture::WriteFile(bomb.path, fixture::JpegWithApp1(fixture::CameraExif(shot)));
   m_photos.push_back(bomb);
-  Load({0, 6});
+  Load({0, static_cast<int>(m_photos.size()) - 1});
   m_dialog.ShowCurrent();
   ASSERT_NE(m_dialog.m_picture.m_bitmap.Get(), nullptr);
   m_dialog.m_current = 1;

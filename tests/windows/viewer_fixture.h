@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "viewer/app_settings.h"
 #include "viewer/viewer_app.h"
 #include "viewer/viewer_dlg.h"
+#include "viewer_rules/tag_row.h"
 
 namespace wintest {
 
@@ -55,20 +57,36 @@ class ViewerDialogTest : public ::testing::Test {
   // What is queued, as the modal loop would handle it: the dialog manager sees the keys first.
   void PumpAsDialog() const { wintest::PumpPending(m_dialog.m_window); }
   HWND Item(int id) const { return GetDlgItem(m_dialog.m_window, id); }
-  // The table on screen is the photo's: one row a line the reader gave, the first naming the file in
-  // its last cell, and entries after it.
-  void ExpectTableOf(const std::string& path) const {
-    const HWND list = Item(IDC_TAGLIST);
-    const auto rows = static_cast<std::size_t>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-    EXPECT_GT(rows, 1u) << "the file line and the EXIF entries";
-    EXPECT_EQ(rows, m_dialog.m_reader.m_lines.size());
-    char name[MAX_PATH] = {};
+  // The text of one cell of the tag list.
+  std::string CellText(int row, int column) const {
+    char text[4096] = {};
     LVITEMA item = {};
-    item.iSubItem = 2;
-    item.pszText = name;
-    item.cchTextMax = sizeof name;
-    SendMessageA(list, LVM_GETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&item));
-    EXPECT_EQ(std::string(name), std::string(cp932::AfterLastBackslash(path)));
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(Item(IDC_TAGLIST), LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+    return text;
+  }
+  // The table on screen is the photo's: one row for each line a reader of its own gives for the file,
+  // split and shown as the list shows a line, the first naming the file in its last cell, and entries
+  // after it.
+  void ExpectTableOf(const std::string& path) const {
+    const auto reader = std::make_unique<CExifReader>();
+    reader->Read(path);
+    const std::vector<ExifLine>& lines = reader->m_lines;
+    EXPECT_GT(lines.size(), 1u) << "the file line and the EXIF entries";
+    const auto rows = static_cast<std::size_t>(SendMessageA(Item(IDC_TAGLIST), LVM_GETITEMCOUNT, 0, 0));
+    ASSERT_EQ(rows, lines.size());
+    std::string shown;
+    for (std::size_t row = 0; row < rows; ++row) {
+      const TagCells cells = SplitTagLine(lines[row]);
+      ShownCell(cells.meaning, shown);
+      const int at = static_cast<int>(row);
+      EXPECT_EQ(CellText(at, 0), cells.name) << "row " << row;
+      EXPECT_EQ(CellText(at, 1), cells.value) << "row " << row;
+      EXPECT_EQ(CellText(at, 2), shown) << "row " << row;
+    }
+    EXPECT_EQ(CellText(0, 2), std::string(cp932::AfterLastBackslash(path)));
   }
   // HKCU\Software\<registry key>\<program name>: where the setting goes.
   std::string SettingsKey() const {
