@@ -190,7 +190,7 @@ TEST_F(DumpTool, RawWritesTheReadersBytes) {
 }
 
 // One entry, one line: values that hold line breaks, TABs and other control bytes, binary and a
-// maker note, read back from the listing, give one line each, with the label where the entry's is.
+// maker note, and every sample photo, read back from the listing, give one line each.
 TEST_F(DumpTool, EveryEntryIsOneLineOfTheListing) {
   fixture::CameraShot shot;
   shot.description = "運動会\n表彰式\r\n2008";
@@ -204,12 +204,20 @@ TEST_F(DumpTool, EveryEntryIsOneLineOfTheListing) {
                                 .ExifIfd({fixture::Undefined(0x9286, binary), fixture::Undefined(0xA40B, binary),
                                           fixture::RawBytes(0xA000, fixture::kUndefined, 4, {'\n', '\r', '\t', 0})})),
   };
-  for (const fixture::Bytes& photo : photos) {
-    const std::string path = Write("lines.jpg", photo);
+  std::vector<std::pair<std::string, fixture::Bytes>> files;
+  for (const fixture::Bytes& photo : photos) files.emplace_back(Write("lines" + std::to_string(files.size()) + ".jpg", photo), photo);
+  // And every sample photo the build writes.
+  for (const auto& sample : fs::directory_iterator(KAMVISTA_SAMPLES_DIR)) {
+    std::ifstream in(sample.path(), std::ios::binary);
+    files.emplace_back(sample.path().string(), fixture::Bytes(std::istreambuf_iterator<char>(in), {}));
+  }
+  ASSERT_GE(files.size(), std::size(photos) + 5);
+  for (const auto& [path, photo] : files) {
+    SCOPED_TRACE(path);
     const ToolRun run = Dump("--raw '" + path + "'");
     ASSERT_EQ(run.status, 0) << run.err;
     CExifReader reader;
-    ASSERT_TRUE(reader.ReadBytes(photo.data(), photo.size(), "C:\\x\\lines.jpg"));
+    ASSERT_TRUE(reader.ReadBytes(photo.data(), photo.size(), "C:\\x\\" + fs::path(path).filename().string()));
     std::vector<std::string> readBack;
     std::istringstream in(run.out);
     for (std::string line; std::getline(in, line);) readBack.push_back(line);
