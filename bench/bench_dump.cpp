@@ -45,7 +45,7 @@ using bench::Seconds;
 constexpr std::size_t kWrittenHead = 128 * 1024;
 
 // Camera photos of a few kinds, as a folder of them holds: both byte orders, thumbnails of several
-// sizes or none, Japanese and Latin descriptions, files of 2 to 6 MB.
+// sizes or none, Japanese and Latin descriptions, a third with a phone's GPS IFD, files of 2 to 6 MB.
 fixture::CameraShot Shot(int i, std::size_t& fileSize) {
   fixture::CameraShot shot;
   shot.order = i % 2 ? fixture::ByteOrder::kMotorola : fixture::ByteOrder::kIntel;
@@ -56,6 +56,10 @@ fixture::CameraShot Shot(int i, std::size_t& fileSize) {
   shot.fNumberTenths = 28 + static_cast<std::uint32_t>(i % 4) * 7;
   shot.iso = static_cast<std::uint16_t>(100 << (i % 4));
   shot.flash = i % 6 == 0 ? 0x19 : 0x10;
+  // A third carry the position a phone records, somewhere in Japan.
+  shot.gps = i % 3 == 1;
+  shot.latitudeMicro = 31000000 + i * 9973 % 14000000;
+  shot.longitudeMicro = 129000000 + i * 7919 % 16000000;
   fileSize = (2 + static_cast<std::size_t>(i % 5)) * 1024 * 1024;
   return shot;
 }

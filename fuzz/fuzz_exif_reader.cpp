@@ -144,16 +144,23 @@ void CheckAgainstInput(const Result& r, const std::uint8_t* data, std::size_t si
 
   KAMVISTA_REQUIRE(!r.lines.empty());
   KAMVISTA_REQUIRE(r.lines[0] == std::string(kFileLineLabel) + kFileName);
-  // IFD0, one Exif IFD and IFD1 are walked, each at most once, and each entry takes 12 payload bytes.
-  KAMVISTA_REQUIRE(r.lines.size() <= 1 + 3 * (head.payloadSize / kEntrySize) + head.secondBlockSize / kEntrySize);
+  // IFD0, IFD1 and the IFDs of the pointers are walked, each at most once, and each entry takes 12
+  // payload bytes.
+  // Each entry lies in at most every IFD walked, and the GPS IFD adds its position line.
+  KAMVISTA_REQUIRE(r.lines.size() <= 2 + CExifReader::kMaxIfdWalks * (head.payloadSize / kEntrySize) +
+                                         head.secondBlockSize / kEntrySize);
   KAMVISTA_REQUIRE(r.walkedIfds.size() <= CExifReader::kMaxIfdWalks);
   KAMVISTA_REQUIRE(r.secondBlockWalks <= r.walkedIfds.size());
   KAMVISTA_REQUIRE(head.secondBlockSize > 0 || r.secondBlockWalks == r.walkedIfds.size());
-  // No IFD walked twice in its block; a second block holds one.
-  std::vector<std::uint32_t> ifds(r.walkedIfds.begin(), r.walkedIfds.begin() + r.secondBlockWalks);
-  std::sort(ifds.begin(), ifds.end());
-  KAMVISTA_REQUIRE(std::adjacent_find(ifds.begin(), ifds.end()) == ifds.end());
-  KAMVISTA_REQUIRE(r.walkedIfds.size() - r.secondBlockWalks <= 1);
+  // No IFD walked twice in its block. A second block begins with its Exif IFD, whose pointers may
+  // lead on inside it.
+  const auto walkedOnce = [](std::vector<std::uint32_t> ifds) {
+    std::sort(ifds.begin(), ifds.end());
+    return std::adjacent_find(ifds.begin(), ifds.end()) == ifds.end();
+  };
+  const auto split = r.walkedIfds.begin() + static_cast<std::ptrdiff_t>(r.secondBlockWalks);
+  KAMVISTA_REQUIRE(walkedOnce({r.walkedIfds.begin(), split}));
+  KAMVISTA_REQUIRE(walkedOnce({split, r.walkedIfds.end()}));
   // Whatever the entries point at, the listing stays small enough to show and copy at once.
   KAMVISTA_REQUIRE(r.lines.size() <= CExifReader::kMaxLines);
   std::size_t bytes = 0;

@@ -311,6 +311,20 @@ int main(int argc, char** argv) {
     }());
     add("fill_bytes_before_exif", JpegWithApp1After(Bytes(3000, 0xFF), small));
 
+    // A phone's position, with the interoperability IFD a DCF camera writes.
+    for (const ByteOrder order : {ByteOrder::kIntel, ByteOrder::kMotorola}) {
+      add(order == ByteOrder::kIntel ? "gps_intel" : "gps_motorola",
+          JpegWithApp1(Tiff(order)
+                           .Ifd0({Ascii(0x010F, "PHONE"), ExifPointer(), GpsPointer()})
+                           .ExifIfd({Short(0xA002, 4032), InteropPointer()})
+                           .GpsIfd({RawBytes(0x0000, kByte, 4, {2, 2, 0, 0}), Ascii(0x0001, "N"),
+                                    Rationals(0x0002, {35, 1, 39, 1, 3120, 100}), Ascii(0x0003, "E"),
+                                    Rationals(0x0004, {139, 1, 44, 1, 4350, 100}),
+                                    RawBytes(0x0005, kByte, 1, {0, 0, 0, 0}), Rational(0x0006, 4050, 100),
+                                    Rationals(0x0007, {5, 1, 7, 1, 3350, 100}), Ascii(0x001D, "2026:12:30")})
+                           .InteropIfd({Ascii(0x0001, "R98"), RawBytes(0x0002, kUndefined, 4, {'0', '1', '0', '0'})})));
+    }
+
     // The camera's block in each of the other containers, and a raw file's own TIFF header.
     const Bytes motorola = Camera(ByteOrder::kMotorola).Build();
     add("heic", Flatten(HeifWithExif(motorola)).bytes);

@@ -11,6 +11,8 @@ enum class IfdKind : std::uint8_t {
   kIfd0,
   kExif,
   kIfd1,
+  kGps,      // IFD0's GPS IFD pointer
+  kInterop,  // the Exif IFD's interoperability IFD pointer
 };
 
 struct ExifEntry {

@@ -8,8 +8,10 @@
 
 #include "exif/cr3_locator.h"
 #include "exif/file_byte_source.h"
+#include "exif/gps_format.h"
 #include "exif/locate_exif.h"
 #include "exif/tag_catalogue.h"
+#include "exif/text_value.h"
 #include "exif/tiff.h"
 #include "exif/value_format.h"
 #include "text/cp932.h"
@@ -32,6 +34,8 @@ struct IfdPointer {
 };
 constexpr IfdPointer kIfdPointers[] = {
     {exif_tag::kExifIfdPointer, IfdKind::kExif},
+    {exif_tag::kGpsIfdPointer, IfdKind::kGps},
+    {exif_tag::kInteropIfdPointer, IfdKind::kInterop},
 };
 static_assert(CExifReader::kMaxIfdWalks == 2 + std::size(kIfdPointers), "IFD0, IFD1 and one IFD a pointer");
 
@@ -41,6 +45,20 @@ bool LeadsIntoBlock(const ExifEntry& entry) {
   if (!entry.inField || entry.tag == exif_tag::kThumbnailOffset) return true;
   return std::any_of(std::begin(kIfdPointers), std::end(kIfdPointers),
                      [&](const IfdPointer& pointer) { return pointer.tag == entry.tag; });
+}
+
+// Whether the entry's one number is a value that photos of today take past the limit on numbers: the
+// sensitivities of Exif 2.3, which cameras write for ISO 102400 and beyond, where ISOSpeedRatings
+// can only say 65535.
+bool UnboundedNumber(const ExifEntry& entry) {
+  switch (entry.tag) {
+    case exif_tag::kStandardOutputSensitivity:
+    case exif_tag::kRecommendedExposureIndex:
+    case exif_tag::kIsoSpeed:
+    case exif_tag::kIsoSpeedLatitudeYyy:
+    case exif_tag::kIsoSpeedLatitudeZzz: return entry.ifd == IfdKind::kExif && entry.type == tiff::kLong;
+  }
+  return false;
 }
 
 }  // namespace
@@ -58,6 +76,7 @@ void CExifReader::Reset() {
   m_locatorFault = LocatorFault::kNone;
   m_segmentTruncated = false;
   m_pointersFollowed = 0;
+  m_gpsPosition.Clear();
   m_walkedIfdCount = 0;
   m_blockWalks = 0;
   m_inSecondBlock = false;
@@ -211,14 +230,23 @@ void CExifReader::WalkIfd(std::uint32_t offset, IfdKind ifd) {
   for (std::uint32_t i = 0; i < count && !m_listingFull; ++i) {
     const std::uint64_t at = std::uint64_t{offset} + 2 + kEntrySize * std::uint64_t{i};
     // Entries follow one another, so once one reaches past the block all later ones do.
-    if (!m_payload.Holds(at, kEntrySize)) return;
+    if (!m_payload.Holds(at, kEntrySize)) break;
     const ExifEntry entry = ReadEntry(at, ifd);
+    if (ifd == IfdKind::kGps) m_gpsPosition.Note(m_payload, entry);
     if (!EntryLine(entry, NewLine())) {
       --m_lineCount;
       continue;
     }
     KeepOrStop();
     FollowPointer(entry);
+  }
+  // The position in one line after the GPS IFD's own, where its entries give one.
+  if (ifd == IfdKind::kGps && !m_listingFull) {
+    if (m_gpsPosition.Line(NewLine())) {
+      KeepOrStop();
+    } else {
+      --m_lineCount;
+    }
   }
 }
 
@@ -292,6 +320,47 @@ void CExifReader::AppendText(std::uint64_t offset, std::uint32_t count, ExifLine
   line.append(text, end ? static_cast<const char*>(end) - text : length);
 }
 
+void CExifReader::AppendBytes(const ExifEntry& entry, ExifLine& line) {
+  const std::uint64_t offset = entry.valuesAt;
+  const std::uint32_t count = entry.count;
+  // A maker note is the camera maker's own binary, whatever its first bytes spell; its length says
+  // what there is to say, and nothing of it need be read.
+  if (entry.tag == exif_tag::kMakerNote && count > kHexShown) {
+    AppendByteCount(line, nullptr, count);
+    return;
+  }
+  const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(count, m_payload.size() - offset));
+  if (!m_payload.Holds(offset, room)) return;  // reading failed
+  const std::uint8_t* bytes = m_payload.bytes().At(offset);
+  // A comment begins with the code of its characters.
+  constexpr std::size_t kCodeSize = 8;
+  if (entry.tag == exif_tag::kUserComment && room >= kCodeSize) {
+    const std::uint8_t* text = bytes + kCodeSize;
+    const std::size_t length = room - kCodeSize;
+    const std::size_t from = line.size();
+    // Cameras with nothing to say write zero bytes or spaces after a code of zero bytes.
+    const bool undefined = std::memcmp(bytes, "\0\0\0\0\0\0\0\0", kCodeSize) == 0;
+    if (undefined && std::all_of(text, text + length, [](std::uint8_t b) { return b == 0 || b == ' '; })) return;
+    if (std::memcmp(bytes, "ASCII\0\0\0", kCodeSize) == 0 || (undefined && LooksLikeText(text, length))) {
+      const void* zero = std::memchr(text, 0, length);
+      line.append(reinterpret_cast<const char*>(text),
+                  zero ? static_cast<const std::uint8_t*>(zero) - text : static_cast<std::ptrdiff_t>(length));
+      TrimTrailingSpaces(line, from);
+      return;
+    }
+    if (std::memcmp(bytes, "JIS\0\0\0\0\0", kCodeSize) == 0) {
+      AppendJisText(line, text, length);
+      TrimTrailingSpaces(line, from);
+      return;
+    }
+  }
+  if (entry.tag != exif_tag::kMakerNote && LooksLikeText(bytes, room)) {
+    AppendText(offset, count, line);
+    return;
+  }
+  AppendByteCount(line, bytes, count);
+}
+
 bool CExifReader::EntryLine(const ExifEntry& entry, ExifLine& line) {
   LookUpLabel(entry, line);
   if (entry.count > kMaxEntryCount) return false;
@@ -305,16 +374,34 @@ bool CExifReader::EntryLine(const ExifEntry& entry, ExifLine& line) {
   const bool valuesInField = entry.inField && (byteType || (numbers && entry.count != 1));
   const std::uint64_t most =
       LeadsIntoBlock(entry) ? std::max<std::uint64_t>(kMaxEntryNumber, m_payload.size()) : kMaxEntryNumber;
-  if (entry.field > most && !valuesInField) return false;
+  if (entry.field > most && !valuesInField && !UnboundedNumber(entry)) return false;
 
   line += '\t';
   if (valueSize == 0) return true;
+
+  // The GPS and interoperability IFDs' own forms; what they have none for is shown as in any IFD.
+  if (entry.ifd == IfdKind::kGps || entry.ifd == IfdKind::kInterop) {
+    const std::size_t before = line.size();
+    line += '\t';
+    if (FormatPlaceValue(m_payload, entry, line)) {
+      // A time of day holds colons of its own, which are no column break.
+      if (line.find(": ", before + 1) != std::string::npos) SplitMeaning(line, before + 1);
+      return true;
+    }
+    line.resize(before);
+  }
 
   if (entry.type == tiff::kAscii || (byteType && !entry.inField)) {
     if (!entry.inField && !m_payload.Holds(entry.field, 1))
       return false;  // the data the entry points at is not in the file
     line += '\t';
-    AppendText(entry.valuesAt, entry.count, line);
+    const std::size_t text = line.size();
+    if (entry.type == tiff::kAscii) {
+      AppendText(entry.valuesAt, entry.count, line);
+    } else {
+      AppendBytes(entry, line);
+    }
+    MakeVisible(line, text);
     return true;
   }
   if (numbers && entry.count != 1) {
@@ -328,10 +415,15 @@ bool CExifReader::EntryLine(const ExifEntry& entry, ExifLine& line) {
   line += '\t';
   const std::size_t value = line.size();
   if (!FormatValue(m_payload, entry, line)) return false;
+  SplitMeaning(line, value);
+  return true;
+}
+
+void CExifReader::SplitMeaning(ExifLine& line, std::size_t value) {
   // A ':' never occurs as a CP932 trail byte, so a plain search is safe.
   char* const text = &line[0];
   const std::size_t end = line.size();
-  if (!std::memchr(text + value, ':', end - value)) return true;
+  if (!std::memchr(text + value, ':', end - value)) return;
   std::size_t to = value - 1;
   for (std::size_t from = value; from < end; ++from) {
     if (text[from] == ':' && from + 1 < end && text[from + 1] == ' ') {
@@ -342,5 +434,4 @@ bool CExifReader::EntryLine(const ExifEntry& entry, ExifLine& line) {
     }
   }
   line.resize(to);
-  return true;
 }

@@ -13,6 +13,7 @@
 #include "exif/byte_source.h"
 #include "exif/exif_entry.h"
 #include "exif/exif_location.h"
+#include "exif/gps_position.h"
 #include "exif/locate_exif.h"
 #include "exif/locator_note.h"
 #include "exif/tiff_block.h"
@@ -29,9 +30,10 @@ class CExifReader {
   // the list and the clipboard with hundreds of megabytes.
   static constexpr std::size_t kMaxLines = 512;
   static constexpr std::size_t kMaxListingBytes = 128 * 1024;
-  // IFD0, IFD1 and the IFD of each pointer tag the walk follows (the Exif IFD; a CR3's comes from a
-  // block of its own instead): each is walked at most once per read, whatever points at it.
-  static constexpr std::size_t kMaxIfdWalks = 3;
+  // IFD0, IFD1 and the IFD of each pointer tag the walk follows (the Exif IFD, a CR3's from a block
+  // of its own instead; the GPS IFD; the interoperability IFD): each is walked at most once per read,
+  // whatever points at it.
+  static constexpr std::size_t kMaxIfdWalks = 5;
   // The most a read has in memory at once, and the viewer's first read: SOI, the APP1 marker and
   // length and "Exif" (12 bytes), the rest of a 65535-byte segment, and the two bytes after it. A
   // file whose EXIF segment comes first (a camera's) is read in one read, as is one whose segment
@@ -108,11 +110,17 @@ class CExifReader {
   void FollowPointer(const ExifEntry& entry);
   // Writes the line of `entry` into `line`; false when the entry is dropped.
   bool EntryLine(const ExifEntry& entry, ExifLine& line);
+  // Makes the value from `value` on into value and meaning: table texts put ": " between code and
+  // meaning, and each becomes a column break in place of the one before the value.
+  static void SplitMeaning(ExifLine& line, std::size_t value);
   // Notes what the entry says of the photo (width, thumbnail, orientation), if anything.
   void GatherFacts(const ExifEntry& entry);
   // Appends the bytes of a byte-type entry as text: `count` bytes at `offset`, ending early at a
   // zero byte or at the block's end.
   void AppendText(std::uint64_t offset, std::uint32_t count, ExifLine& line);
+  // Appends the bytes of a byte-type entry whose values lie at an offset: as text when they are
+  // text (a UserComment's after its character code), else as their number and, when few, in hex.
+  void AppendBytes(const ExifEntry& entry, ExifLine& line);
   ExifLine& NewLine();
   // Keeps the line just written when the listing has room for it; otherwise drops it and ends the
   // walk.
@@ -121,6 +129,7 @@ class CExifReader {
   TiffBlock m_payload;                   // the block's TIFF data while a read runs
   std::uint16_t m_tiffMagic = 42;        // what its header has after the byte order (a raw format's own)
   std::uint32_t m_pointersFollowed = 0;  // a bit for each row of the pointer table
+  GpsPosition m_gpsPosition;             // what the GPS IFD's entries say of the position
   bool m_listingFull = false;
   std::uint32_t m_walkedIfds[kMaxIfdWalks] = {};
   std::size_t m_walkedIfdCount = 0;

@@ -97,10 +97,102 @@ constexpr TagCatalogueRow TagCatalogue[] = {
     {0xA40A, "シャープネス：             "},  // Sharpness
     {0xA40B, "撮影コンディション：       "},  // DeviceSettingDescription
     {0xA40C, "被写体撮影モード：         "},  // SubjectDistanceRange
+    // TIFF tags outside Exif's list, which scanners, raw files and converted TIFFs carry in IFD0
+    {0x010D, "文書名：                   "},  // DocumentName
+    {0x011D, "ページ名：                 "},  // PageName
+    {0x013C, "ホストコンピューター名：   "},  // HostComputer
+    {0x013D, "差分予測方式：             "},  // Predictor
+    // Windows Explorer writes these in IFD0 when its properties are edited
+    {0x9C9B, "タイトル(Windows)：        "},  // XPTitle
+    {0x9C9C, "コメント(Windows)：        "},  // XPComment
+    {0x9C9D, "作成者(Windows)：          "},  // XPAuthor
+    {0x9C9E, "キーワード(Windows)：      "},  // XPKeywords
+    {0x9C9F, "件名(Windows)：            "},  // XPSubject
+    // Exif 2.3 to 3.0
+    {0x9010, "画像の撮影日時の時差：     "},  // OffsetTime
+    {0x9011, "原画像生成日時の時差：     "},  // OffsetTimeOriginal
+    {0x9012, "デジタイズ日時の時差：     "},  // OffsetTimeDigitized
+    {0x8830, "感度の種類：               "},  // SensitivityType
+    {0x8831, "標準出力感度：             "},  // StandardOutputSensitivity
+    {0x8832, "推奨露光指数：             "},  // RecommendedExposureIndex
+    {0x8833, "ISO スピード：             "},  // ISOSpeed
+    {0x8834, "ISOラチチュードyyy：       "},  // ISOSpeedLatitudeyyy
+    {0x8835, "ISOラチチュードzzz：       "},  // ISOSpeedLatitudezzz
+    {0x9400, "温度：                     "},  // Temperature
+    {0x9401, "湿度：                     "},  // Humidity
+    {0x9402, "気圧：                     "},  // Pressure
+    {0x9403, "水深：                     "},  // WaterDepth
+    {0x9404, "加速度：                   "},  // Acceleration
+    {0x9405, "カメラの仰俯角：           "},  // CameraElevationAngle
+    {0xA500, "ガンマ値：                 "},  // Gamma
+    {0xA420, "画像ユニークID：           "},  // ImageUniqueID
+    {0xA430, "カメラ所有者名：           "},  // CameraOwnerName
+    {0xA431, "カメラシリアル番号：       "},  // BodySerialNumber
+    {0xA432, "レンズの仕様：             "},  // LensSpecification
+    {0xA433, "レンズメーカー名：         "},  // LensMake
+    {0xA434, "レンズモデル名：           "},  // LensModel
+    {0xA435, "レンズシリアル番号：       "},  // LensSerialNumber
+    {0xA436, "画像の題名：               "},  // ImageTitle
+    {0xA437, "撮影者名：                 "},  // Photographer
+    {0xA438, "画像編集者名：             "},  // ImageEditor
+    {0xA439, "カメラのファームウェア：   "},  // CameraFirmware
+    {0xA43A, "RAW現像ソフト：            "},  // RAWDevelopingSoftware
+    {0xA43B, "画像編集ソフト：           "},  // ImageEditingSoftware
+    {0xA43C, "メタデータ編集ソフト：     "},  // MetadataEditingSoftware
+    {0xA460, "合成画像：                 "},  // CompositeImage
+    {0xA461, "合成元の画像数：           "},  // SourceImageNumberOfCompositeImage
+    {0xA462, "合成元の露出時間：         "},  // SourceExposureTimesOfCompositeImage
 };
 // clang-format on
 
 const std::size_t kTagCatalogueSize = std::size(TagCatalogue);
+
+// The GPS IFD numbers its tags from 0, the interoperability IFD from 1: sections of their own.
+// clang-format off
+constexpr TagCatalogueRow kGpsCatalogue[] = {
+    {0x0000, "GPSタグのバージョン：      "},  // GPSVersionID
+    {0x0001, "緯度の南北：               "},  // GPSLatitudeRef
+    {0x0002, "緯度：                     "},  // GPSLatitude
+    {0x0003, "経度の東西：               "},  // GPSLongitudeRef
+    {0x0004, "経度：                     "},  // GPSLongitude
+    {0x0005, "高度の基準：               "},  // GPSAltitudeRef
+    {0x0006, "高度：                     "},  // GPSAltitude
+    {0x0007, "GPS時刻(UTC)：             "},  // GPSTimeStamp
+    {0x0008, "測位に使った衛星：         "},  // GPSSatellites
+    {0x0009, "GPS受信機の状態：          "},  // GPSStatus
+    {0x000A, "GPS測位方法：              "},  // GPSMeasureMode
+    {0x000B, "測位の精度(DOP)：          "},  // GPSDOP
+    {0x000C, "速度の単位：               "},  // GPSSpeedRef
+    {0x000D, "速度：                     "},  // GPSSpeed
+    {0x000E, "進行方向の基準：           "},  // GPSTrackRef
+    {0x000F, "進行方向：                 "},  // GPSTrack
+    {0x0010, "撮影方向の基準：           "},  // GPSImgDirectionRef
+    {0x0011, "撮影方向：                 "},  // GPSImgDirection
+    {0x0012, "測地系：                   "},  // GPSMapDatum
+    {0x0013, "目的地の緯度の南北：       "},  // GPSDestLatitudeRef
+    {0x0014, "目的地の緯度：             "},  // GPSDestLatitude
+    {0x0015, "目的地の経度の東西：       "},  // GPSDestLongitudeRef
+    {0x0016, "目的地の経度：             "},  // GPSDestLongitude
+    {0x0017, "目的地の方角の基準：       "},  // GPSDestBearingRef
+    {0x0018, "目的地の方角：             "},  // GPSDestBearing
+    {0x0019, "目的地の距離の単位：       "},  // GPSDestDistanceRef
+    {0x001A, "目的地までの距離：         "},  // GPSDestDistance
+    {0x001B, "測位方式の名称：           "},  // GPSProcessingMethod
+    {0x001C, "測位地点の名称：           "},  // GPSAreaInformation
+    {0x001D, "GPS日付(UTC)：             "},  // GPSDateStamp
+    {0x001E, "GPS補正測位：              "},  // GPSDifferential
+    {0x001F, "水平測位誤差：             "},  // GPSHPositioningError
+};
+
+constexpr TagCatalogueRow kInteropCatalogue[] = {
+    {0x0001, "互換性インデックス：       "},  // InteroperabilityIndex
+    {0x0002, "互換性バージョン：         "},  // InteroperabilityVersion
+    {0x1000, "関連画像ファイル形式：     "},  // RelatedImageFileFormat
+    {0x1001, "関連画像の幅：             "},  // RelatedImageWidth
+    {0x1002, "関連画像の高さ：           "},  // RelatedImageLength
+};
+// clang-format on
+
 
 namespace {
 
@@ -130,6 +222,8 @@ constexpr TagIndex<Rows> MakeIndex(const TagCatalogueRow (&section)[Rows]) {
 }
 
 constexpr auto kMainIndex = MakeIndex(TagCatalogue);
+constexpr auto kGpsIndex = MakeIndex(kGpsCatalogue);
+constexpr auto kInteropIndex = MakeIndex(kInteropCatalogue);
 
 // One section's index, whatever its length.
 struct SectionIndex {
@@ -149,6 +243,8 @@ SectionIndex SectionOf(IfdKind ifd) {
     case IfdKind::kIfd0:
     case IfdKind::kExif:
     case IfdKind::kIfd1: return Section(kMainIndex);
+    case IfdKind::kGps: return Section(kGpsIndex);
+    case IfdKind::kInterop: return Section(kInteropIndex);
   }
   return Section(kMainIndex);
 }

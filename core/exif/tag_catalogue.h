@@ -14,8 +14,8 @@ struct TagCatalogueRow {
 };
 
 // The rows of IFD0, the Exif IFD and IFD1, which share TIFF's and Exif's numbering, in catalogue
-// order; kTagCatalogueSize of them. An IFD that numbers its tags afresh (GPS, interoperability) gets
-// a section of its own.
+// order; kTagCatalogueSize of them. The IFDs that number their tags afresh (GPS, interoperability)
+// have sections of their own.
 extern const TagCatalogueRow TagCatalogue[];
 extern const std::size_t kTagCatalogueSize;
 

@@ -1,5 +1,5 @@
 // The TIFF vocabulary of an EXIF block: entry types and the tags the reader, the formatter and the
-// test fixtures name. Numbers as the TIFF 6.0 and Exif 2.2 standards give them.
+// test fixtures name. Numbers as the TIFF 6.0 and Exif 3.0 standards give them.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +57,7 @@ constexpr std::uint16_t kYResolution = 0x011B;
 constexpr std::uint16_t kResolutionUnit = 0x0128;
 constexpr std::uint16_t kSoftware = 0x0131;
 constexpr std::uint16_t kDateTime = 0x0132;
+constexpr std::uint16_t kPredictor = 0x013D;
 constexpr std::uint16_t kWhitePoint = 0x013E;
 constexpr std::uint16_t kThumbnailOffset = 0x0201;  // JPEGInterchangeFormat
 constexpr std::uint16_t kThumbnailLength = 0x0202;  // JPEGInterchangeFormatLength
@@ -70,6 +71,12 @@ constexpr std::uint16_t kExposureTime = 0x829A;
 constexpr std::uint16_t kFNumber = 0x829D;
 constexpr std::uint16_t kExposureProgram = 0x8822;
 constexpr std::uint16_t kIsoSpeedRatings = 0x8827;
+constexpr std::uint16_t kSensitivityType = 0x8830;
+constexpr std::uint16_t kStandardOutputSensitivity = 0x8831;
+constexpr std::uint16_t kRecommendedExposureIndex = 0x8832;
+constexpr std::uint16_t kIsoSpeed = 0x8833;
+constexpr std::uint16_t kIsoSpeedLatitudeYyy = 0x8834;
+constexpr std::uint16_t kIsoSpeedLatitudeZzz = 0x8835;
 constexpr std::uint16_t kExifVersion = 0x9000;
 constexpr std::uint16_t kDateTimeOriginal = 0x9003;
 constexpr std::uint16_t kDateTimeDigitized = 0x9004;
@@ -89,6 +96,12 @@ constexpr std::uint16_t kSubjectArea = 0x9214;
 constexpr std::uint16_t kMakerNote = 0x927C;
 constexpr std::uint16_t kUserComment = 0x9286;
 constexpr std::uint16_t kSubSecTime = 0x9290;
+constexpr std::uint16_t kTemperature = 0x9400;
+constexpr std::uint16_t kHumidity = 0x9401;
+constexpr std::uint16_t kPressure = 0x9402;
+constexpr std::uint16_t kWaterDepth = 0x9403;
+constexpr std::uint16_t kAcceleration = 0x9404;
+constexpr std::uint16_t kCameraElevationAngle = 0x9405;
 constexpr std::uint16_t kFlashpixVersion = 0xA000;
 constexpr std::uint16_t kColorSpace = 0xA001;
 constexpr std::uint16_t kPixelXDimension = 0xA002;
@@ -105,5 +118,49 @@ constexpr std::uint16_t kContrast = 0xA408;
 constexpr std::uint16_t kSaturation = 0xA409;
 constexpr std::uint16_t kSharpness = 0xA40A;
 constexpr std::uint16_t kSubjectDistanceRange = 0xA40C;
+constexpr std::uint16_t kLensSpecification = 0xA432;
+constexpr std::uint16_t kCompositeImage = 0xA460;
+constexpr std::uint16_t kGamma = 0xA500;
 
 }  // namespace exif_tag
+
+// The IFDs that number their tags afresh, and the pointers that lead to them.
+namespace exif_tag {
+constexpr std::uint16_t kInteropIfdPointer = 0xA005;
+}  // namespace exif_tag
+
+namespace gps_tag {
+constexpr std::uint16_t kVersionId = 0x0000;
+constexpr std::uint16_t kLatitudeRef = 0x0001;
+constexpr std::uint16_t kLatitude = 0x0002;
+constexpr std::uint16_t kLongitudeRef = 0x0003;
+constexpr std::uint16_t kLongitude = 0x0004;
+constexpr std::uint16_t kAltitudeRef = 0x0005;
+constexpr std::uint16_t kAltitude = 0x0006;
+constexpr std::uint16_t kTimeStamp = 0x0007;
+constexpr std::uint16_t kStatus = 0x0009;
+constexpr std::uint16_t kMeasureMode = 0x000A;
+constexpr std::uint16_t kDop = 0x000B;
+constexpr std::uint16_t kSpeedRef = 0x000C;
+constexpr std::uint16_t kSpeed = 0x000D;
+constexpr std::uint16_t kTrackRef = 0x000E;
+constexpr std::uint16_t kTrack = 0x000F;
+constexpr std::uint16_t kImgDirectionRef = 0x0010;
+constexpr std::uint16_t kImgDirection = 0x0011;
+constexpr std::uint16_t kDestLatitudeRef = 0x0013;
+constexpr std::uint16_t kDestLatitude = 0x0014;
+constexpr std::uint16_t kDestLongitudeRef = 0x0015;
+constexpr std::uint16_t kDestLongitude = 0x0016;
+constexpr std::uint16_t kDestBearingRef = 0x0017;
+constexpr std::uint16_t kDestBearing = 0x0018;
+constexpr std::uint16_t kDestDistanceRef = 0x0019;
+constexpr std::uint16_t kDestDistance = 0x001A;
+constexpr std::uint16_t kDateStamp = 0x001D;
+constexpr std::uint16_t kDifferential = 0x001E;
+constexpr std::uint16_t kHPositioningError = 0x001F;
+}  // namespace gps_tag
+
+namespace interop_tag {
+constexpr std::uint16_t kIndex = 0x0001;
+constexpr std::uint16_t kVersion = 0x0002;
+}  // namespace interop_tag

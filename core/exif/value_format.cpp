@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "exif/decimal.h"
+#include "exif/text_value.h"
 #include "exif/tiff.h"
 
 namespace {
@@ -82,6 +83,32 @@ const char* const kSubjectDistanceRange[] = {
     "0x03 : 遠景",
 };
 
+// Which of ISO 12232's sensitivities the camera recorded.
+const char* const kSensitivityType[] = {
+    "0x00 : 不明",
+    "0x01 : 標準出力感度（SOS）",
+    "0x02 : 推奨露光指数（REI）",
+    "0x03 : ISOスピード",
+    "0x04 : SOSとREI",
+    "0x05 : SOSとISOスピード",
+    "0x06 : REIとISOスピード",
+    "0x07 : SOSとREIとISOスピード",
+};
+
+const char* const kCompositeImage[] = {
+    "0x00 : 不明",
+    "0x01 : 合成画像でない",
+    "0x02 : 一般の合成画像",
+    "0x03 : 撮影時に合成した画像",
+};
+
+// TIFF 6.0's two and the floating-point one of Adobe's TIFF Technical Note 3; codes begin at 1.
+const char* const kPredictor[] = {
+    "0x01 : 予測なし",
+    "0x02 : 水平差分",
+    "0x03 : 浮動小数点の水平差分",
+};
+
 const char* const kComponent[] = {
     "0x00 : なし", "0x01 : Y", "0x02 : Cb", "0x03 : Cr", "0x04 : R", "0x05 : G", "0x06 : B",
 };
@@ -151,11 +178,25 @@ void AppendExposureTime(std::string& out, std::int64_t numerator, std::int64_t d
   }
 }
 
+// Four digits ("0232"), or fewer followed by zero bytes; bytes that are no digits are shown as bytes.
 void AppendVersion(std::string& out, std::uint32_t n) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    const char c = static_cast<char>(n >> shift & 0xFF);
-    if (c == '\0') break;
-    out += c;
+  std::uint8_t bytes[4];
+  bool digits = true, ended = false;
+  for (int i = 0; i < 4; ++i) {
+    bytes[i] = static_cast<std::uint8_t>(n >> (8 * i) & 0xFF);
+    if (bytes[i] == 0) {
+      ended = true;
+    } else if (ended || bytes[i] < '0' || bytes[i] > '9') {
+      digits = false;
+    }
+  }
+  if (!digits) {
+    AppendByteCount(out, bytes, 4);
+    return;
+  }
+  for (const std::uint8_t byte : bytes) {
+    if (byte == 0) break;
+    out += static_cast<char>(byte);
   }
 }
 
@@ -235,6 +276,38 @@ bool FormatZoomRatio(const std::optional<Payload::Fraction>& fraction, std::stri
   return true;
 }
 
+// Two ends of a range as "low-high", or one number when they are the same or one is unknown (0).
+void AppendRange(std::string& out, double low, double high) {
+  if (low == 0) low = high;
+  if (low == 0) {
+    out += "0.0";  // as FormatRational writes a fraction without a value
+    return;
+  }
+  AppendFixed(out, low, 2);
+  if (high != 0 && high != low) {
+    out += '-';
+    AppendFixed(out, high, 2);
+  }
+}
+
+// The four RATIONALs at `offset`: shortest and longest focal length, then the smallest F-number at
+// each. The standard writes an unknown F-number as 0/0; with both unknown no F-number is shown.
+void AppendLensSpecification(const Payload& values, std::uint64_t offset, std::string& out) {
+  double value[4];
+  for (double& v : value) {
+    const auto [numerator, denominator] = *values.FractionAt(offset, false);
+    v = numerator == 0 || denominator == 0
+            ? 0.0
+            : static_cast<double>(numerator) / static_cast<double>(denominator);
+    offset += 8;
+  }
+  AppendRange(out, value[0], value[1]);
+  out += " mm";
+  if (value[2] == 0 && value[3] == 0) return;
+  out += " F";
+  AppendRange(out, value[2], value[3]);
+}
+
 }  // namespace
 
 bool FormatValue(TiffBlock& block, const ExifEntry& entry, std::string& out) {
@@ -251,7 +324,8 @@ bool FormatValue(TiffBlock& block, const ExifEntry& entry, std::string& out) {
   switch (entry.tag) {
     case exif_tag::kXResolution:
     case exif_tag::kYResolution:
-    case exif_tag::kFNumber: return FormatRational(fraction(), RationalForm::kDecimal, out);
+    case exif_tag::kFNumber:
+    case exif_tag::kGamma: return FormatRational(fraction(), RationalForm::kDecimal, out);
     case exif_tag::kExposureTime: return withSuffix(RationalForm::kExposureTime, " sec");
     case exif_tag::kExposureProgram: AppendRow(out, kExposureProgram, fieldValue & 0xFFFF); return true;
     case exif_tag::kExifVersion:
@@ -293,6 +367,16 @@ bool FormatValue(TiffBlock& block, const ExifEntry& entry, std::string& out) {
     case exif_tag::kShutterSpeedValue: return FormatShutterSpeed(fraction(), out);
     case exif_tag::kLightSource: AppendLightSource(out, fieldValue); return true;
     case exif_tag::kDigitalZoomRatio: return FormatZoomRatio(fraction(), out);
+    // 0 reads as the code before the first and shows no text, as a code past the last does.
+    case exif_tag::kPredictor: AppendRow(out, kPredictor, fieldValue - 1); return true;
+    case exif_tag::kSensitivityType: AppendRow(out, kSensitivityType, fieldValue); return true;
+    case exif_tag::kCompositeImage: AppendRow(out, kCompositeImage, fieldValue); return true;
+    case exif_tag::kTemperature: return withSuffix(RationalForm::kDecimal, " ℃");
+    case exif_tag::kHumidity: return withSuffix(RationalForm::kDecimal, " %");
+    case exif_tag::kPressure: return withSuffix(RationalForm::kDecimal, " hPa");
+    case exif_tag::kWaterDepth: return withSuffix(RationalForm::kDecimal, " m");
+    case exif_tag::kAcceleration: return withSuffix(RationalForm::kDecimal, " mGal");
+    case exif_tag::kCameraElevationAngle: return withSuffix(RationalForm::kDecimal, " °");
   }
   // The field of a single rational holds the offset of its data, which says nothing; show the fraction.
   if (type == tiff::kRational || type == tiff::kSRational) {
@@ -310,6 +394,10 @@ bool AppendNumbers(TiffBlock& block, const ExifEntry& entry, std::string& out) {
   std::uint64_t offset = entry.valuesAt;
   if (!block.Holds(offset, std::uint64_t{entry.count} * size)) return false;
   const Payload& values = block.bytes();
+  if (entry.tag == exif_tag::kLensSpecification && type == tiff::kRational && entry.count == 4) {
+    AppendLensSpecification(values, offset, out);
+    return true;
+  }
   for (std::uint32_t i = 0; i < entry.count; ++i, offset += size) {
     if (i != 0) out += ' ';
     switch (type) {

@@ -12,6 +12,7 @@
 // offset the field holds. False when the data it needs is not inside the block.
 bool FormatValue(TiffBlock& block, const ExifEntry& entry, std::string& out);
 
-// Appends every value of a SHORT, LONG, RATIONAL or signed entry in file order, separated by spaces;
-// false when they are not all inside the block.
+// Appends every value of a SHORT, LONG, RATIONAL or signed entry in file order, separated by spaces
+// (a lens specification's four as its focal range and F-numbers); false when they are not all inside
+// the block.
 bool AppendNumbers(TiffBlock& block, const ExifEntry& entry, std::string& out);

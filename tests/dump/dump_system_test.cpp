@@ -30,7 +30,9 @@ std::string Converted(const std::string& cp932, const std::string& before = "", 
 }
 
 TEST(DumpOutput, EveryByteAndPairAsIconvGivesThem) {
-  ASSERT_NE(iconv_open("UTF-8", "CP932"), reinterpret_cast<iconv_t>(-1)) << "no CP932 in this C library";
+  const iconv_t available = iconv_open("UTF-8", "CP932");
+  ASSERT_NE(available, reinterpret_cast<iconv_t>(-1)) << "no CP932 in this C library";
+  iconv_close(available);
   for (int first = 0; first < 256; ++first) {
     const std::string one(1, static_cast<char>(first));
     ASSERT_EQ(Converted(one), Reference(one)) << "byte " << first;

@@ -189,6 +189,46 @@ TEST_F(DumpTool, RawWritesTheReadersBytes) {
   EXPECT_EQ(run.out, expected);
 }
 
+// One entry, one line: values that hold line breaks, TABs and other control bytes, binary and a
+// maker note, and every sample photo, read back from the listing, give one line each.
+TEST_F(DumpTool, EveryEntryIsOneLineOfTheListing) {
+  fixture::CameraShot shot;
+  shot.description = "運動会\n表彰式\r\n2008";
+  shot.make = "SAKURA\tOPTICAL";
+  shot.model = "DC-\x01\x02\x1B";
+  const fixture::Bytes binary = {'A', '\n', 0, 7, '\r', 0x1F, 0x7F, '\n'};
+  const fixture::Bytes photos[] = {
+      fixture::JpegWithApp1(fixture::CameraExif(shot)),
+      fixture::JpegWithApp1(Tiff(fixture::ByteOrder::kMotorola)
+                                .Ifd0({fixture::Ascii(0x013B, "line\nbreak"), fixture::ExifPointer()})
+                                .ExifIfd({fixture::Undefined(0x9286, binary), fixture::Undefined(0xA40B, binary),
+                                          fixture::RawBytes(0xA000, fixture::kUndefined, 4, {'\n', '\r', '\t', 0})})),
+  };
+  std::vector<std::pair<std::string, fixture::Bytes>> files;
+  for (const fixture::Bytes& photo : photos) files.emplace_back(Write("lines" + std::to_string(files.size()) + ".jpg", photo), photo);
+  // And every sample photo the build writes.
+  for (const auto& sample : fs::directory_iterator(KAMVISTA_SAMPLES_DIR)) {
+    std::ifstream in(sample.path(), std::ios::binary);
+    files.emplace_back(sample.path().string(), fixture::Bytes(std::istreambuf_iterator<char>(in), {}));
+  }
+  ASSERT_GE(files.size(), std::size(photos) + 5);
+  for (const auto& [path, photo] : files) {
+    SCOPED_TRACE(path);
+    const ToolRun run = Dump("--raw '" + path + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    CExifReader reader;
+    ASSERT_TRUE(reader.ReadBytes(photo.data(), photo.size(), "C:\\x\\" + fs::path(path).filename().string()));
+    std::vector<std::string> readBack;
+    std::istringstream in(run.out);
+    for (std::string line; std::getline(in, line);) readBack.push_back(line);
+    EXPECT_EQ(readBack, reader.m_lines);
+    for (const std::string& line : readBack) {
+      EXPECT_EQ(line.find_first_of("\r\x01\x02\x07\x1B\x1F\x7F"), std::string::npos) << line;
+      EXPECT_LE(std::count(line.begin(), line.end(), '\t'), 3) << "a label's own TABs and two column breaks: " << line;
+    }
+  }
+}
+
 TEST_F(DumpTool, BadPathsAreReportedAndTheOthersStillListed) {
   const std::string good = Write("good.jpg", Photo());
   const std::string jfif =

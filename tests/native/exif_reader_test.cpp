@@ -97,7 +97,7 @@ TEST_P(ReaderInBothOrders, ExifIfdLinesFollowThePointerLine) {
   EXPECT_EQ(lines[1], std::string(kOrientationLabel) + "\t\t6");
   EXPECT_EQ(lines[2].find(kPointerLabel), 0u);
   EXPECT_EQ(lines[3], "実効画像幅：               \t\t640");
-  EXPECT_EQ(lines[4], "GPS IFDへのポインタ：      \t\t900");  // not followed
+  EXPECT_EQ(lines[4], "GPS IFDへのポインタ：      \t\t900");  // past the block: nothing follows it
   EXPECT_EQ(lines[5], "圧縮の種類：               \t\t6");
 }
 
@@ -498,11 +498,11 @@ TEST(Reader, LargeEntriesShowTheirTextUpToTheirLastByte) {
   EXPECT_EQ(Lines(withText(fixture::kAscii, 400, offset)).at(1),
             std::string(kMakeLabel) + "\t\tTEXT AT AN OFFSET AND MORE BESIDES");
 
-  // A comment in the usual form: its character-code prefix, then zero bytes.
+  // A comment in the usual form: its character code, then its text.
   EXPECT_EQ(Lines(Tiff().Ifd0({fixture::Undefined(exif_tag::kUserComment,
                                                   {'A', 'S', 'C', 'I', 'I', 0, 0, 0, 'h', 'i'})}))
                 .at(1),
-            "ユーザーコメント：         \t\tASCII");
+            "ユーザーコメント：         \t\thi");
 }
 
 TEST(Reader, ReadsStayInsideThePayload) {

@@ -3,16 +3,48 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "tests/native/exif_test_util.h"
+#include "tests/native/first_catalogue_rows.h"
+#include "text/cp932.h"
 
 namespace {
 
+// Columns the label takes in the list view's fixed-pitch font: two for a double-byte character, one
+// for any other byte (a TAB counts one, as the byte widths below do). A lead byte without its trail
+// byte, or with one no character has, is a literal that did not convert, and fails the test.
+std::size_t DisplayWidth(std::string_view label) {
+  std::size_t columns = 0;
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    ++columns;
+    if (!cp932::IsLeadByte(static_cast<unsigned char>(label[i]))) continue;
+    const unsigned char trail = i + 1 < label.size() ? static_cast<unsigned char>(label[i + 1]) : 0;
+    EXPECT_TRUE(trail >= 0x40 && trail <= 0xFC && trail != 0x7F) << "byte " << i;
+    ++columns;
+    ++i;
+  }
+  return columns;
+}
+
+TEST(TagCatalogue, FirstRowsAreUnchanged) {
+  ASSERT_GE(kTagCatalogueSize, std::size(testdata::kFirstCatalogueRows));
+  for (std::size_t i = 0; i < std::size(testdata::kFirstCatalogueRows); ++i) {
+    const TagCatalogueRow& before = testdata::kFirstCatalogueRows[i];
+    SCOPED_TRACE(before.tag);
+    EXPECT_EQ(TagCatalogue[i].tag, before.tag);
+    EXPECT_EQ(std::string(TagCatalogue[i].label), before.label);
+    std::string line;
+    LookUpLabel(IfdKind::kExif, before.tag, line);
+    EXPECT_EQ(line, before.label);
+  }
+}
+
 TEST(TagCatalogue, LabelsHaveTheirByteWidthsAndTabs) {
   // Widths in code page 932 bytes: a wrong charset conversion or a lost space shows here.
-  ASSERT_EQ(kTagCatalogueSize, 88u);
   std::set<std::uint16_t> seen;
   for (std::size_t i = 0; i < kTagCatalogueSize; ++i) {
     const TagCatalogueRow& row = TagCatalogue[i];
@@ -39,6 +71,7 @@ TEST(TagCatalogue, LabelsHaveTheirByteWidthsAndTabs) {
         break;
     }
     EXPECT_EQ(label.size(), width);
+    EXPECT_EQ(DisplayWidth(label), width);
     EXPECT_EQ(static_cast<std::size_t>(std::count(label.begin(), label.end(), '\t')), tabs);
     if (row.tag == 0xA004) {
       EXPECT_EQ(label.substr(18), "\t\t\t");

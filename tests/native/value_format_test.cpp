@@ -159,7 +159,9 @@ TEST_P(ValueFormat, VersionsComponentsAndNumbers) {
           {"ExifVersion 0220", Undefined(0x9000, {'0', '2', '2', '0'}), "\t0220"},
           {"FlashpixVersion 0100", Undefined(0xA000, {'0', '1', '0', '0'}), "\t0100"},
           {"version 02", Undefined(0x9000, {'0', '2', 0, 0}), "\t02"},
-          {"version with a zero first", Undefined(0x9000, {0, '2', '2', '0'}), "\t"},
+          // Bytes that are no version's digits show as bytes, never as raw bytes.
+          {"version with a zero first", Undefined(0x9000, {0, '2', '2', '0'}), "\t(4 バイト) 00 32 32 30"},
+          {"version of control bytes", Undefined(0xA000, {8, 9, 10, 11}), "\t(4 バイト) 08 09 0A 0B"},
           {"Components YCbCr", Undefined(0x9101, {1, 2, 3, 0}), "0x01020300　:　YCbCr"},
           {"Components RGB", Undefined(0x9101, {4, 5, 6, 0}), "0x04050600　:　RGB"},
           {"Components 00 00 00 04", Undefined(0x9101, {0, 0, 0, 4}), "0x04 \tR"},

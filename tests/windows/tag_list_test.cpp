@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "exif/gps_position.h"
+#include "exif/tiff.h"
 #include "fixture/camera_exif.h"
 #include "fixture/exif_builder.h"
 #include "fixture/jpeg_writer.h"
@@ -341,6 +343,41 @@ TEST_F(TagListTest, CopyPutsEveryLineWithCrLfOnTheClipboard) {
   EXPECT_EQ(m_dialog.m_clipText, expected);
   EXPECT_EQ(ClipboardAnsi(), expected) << "TABs kept, CR LF after every line, the last one too";
   EXPECT_EQ(ClipboardWide(), FromCp932(expected)) << "Japanese text reaches Unicode programs intact";
+}
+
+// Where the photo was taken: the GPS IFD's rows after its pointer's, the position row after them
+// with the decimal position in the last column, and in the copy one line an entry.
+TEST_F(TagListTest, AGpsPhotoShowsItsPositionAndCopiesOneEntryALine) {
+  const std::string path = TempFolder() + "kamvista gps 位置.jpg";
+  fixture::WriteFile(
+      path, fixture::JpegWithApp1(
+                fixture::Tiff()
+                    .Ifd0({fixture::Ascii(exif_tag::kMake, "HINODE MOBILE"), fixture::ExifPointer(), fixture::GpsPointer()})
+                    .ExifIfd({fixture::Short(exif_tag::kPixelXDimension, 4032)})
+                    .GpsIfd({fixture::Ascii(gps_tag::kLatitudeRef, "N"),
+                             fixture::Rationals(gps_tag::kLatitude, {35, 1, 39, 1, 3120, 100}),
+                             fixture::Ascii(gps_tag::kLongitudeRef, "E"),
+                             fixture::Rationals(gps_tag::kLongitude, {139, 1, 44, 1, 4350, 100}),
+                             fixture::Rational(gps_tag::kAltitude, 4050, 100)})));
+  m_written.push_back(path);
+  Show({path});
+
+  ASSERT_EQ(RowCount(), 1 + 1 + 2 + 1 + 5 + 1);
+  EXPECT_EQ(Row(4).name.find("GPS IFDへのポインタ："), 0u);
+  EXPECT_EQ(Row(5), (Cells{"緯度の南北：               ", "N ", "北緯"}));
+  EXPECT_EQ(Row(6), (Cells{"緯度：                     ", "", "35°39'31.2\""}));
+  EXPECT_EQ(Row(9), (Cells{"高度：                     ", "", "40.5 m"}));
+  EXPECT_EQ(Row(10), (Cells{kPositionLabel, "35°39'31.2\"N 139°44'43.5\"E", "35.658667, 139.745417"}));
+
+  Copy();
+  std::string expected;
+  for (const ExifLine& line : m_dialog.m_reader.m_lines) {
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+    expected += line + "\r\n";
+  }
+  EXPECT_EQ(ClipboardAnsi(), expected);
+  EXPECT_NE(expected.find(std::string(kPositionLabel) + "\t35°39'31.2\"N 139°44'43.5\"E\t35.658667, 139.745417\r\n"),
+            std::string::npos);
 }
 
 // Without lines the text is empty and nothing is copied: whatever the user had on the clipboard
