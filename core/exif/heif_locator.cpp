@@ -11,6 +11,7 @@ namespace {
 using isobmff::Box;
 using isobmff::BoxCursor;
 using source_reads::FourCc;
+using source_reads::HeaderReader;
 
 constexpr std::uint64_t kMax64 = std::numeric_limits<std::uint64_t>::max();
 
@@ -36,12 +37,12 @@ bool IsHeifBrand(std::uint64_t brand) {
 }
 
 // The major brand, then the compatible ones after the minor version.
-bool HasHeifBrand(ByteSource& source, const Box& ftyp) {
+bool HasHeifBrand(HeaderReader& reads, const Box& ftyp) {
   std::uint32_t looked = 0;
   for (std::uint64_t at = ftyp.body; at + 4 <= ftyp.end && looked < heif_limits::kMaxBrands; at += 4) {
     if (at == ftyp.body + 4) continue;  // the minor version
     std::uint64_t brand = 0;
-    if (!source_reads::BigEndianAt(source, at, 4, brand)) return false;
+    if (!reads.BigEndianAt(at, 4, brand, ftyp.end)) return false;
     if (IsHeifBrand(brand)) return true;
     ++looked;
   }
@@ -51,12 +52,11 @@ bool HasHeifBrand(ByteSource& source, const Box& ftyp) {
 // The fields of a box body one after another, each read in whole inside the box.
 class FieldReader {
  public:
-  FieldReader(ByteSource& source, std::uint64_t at, std::uint64_t end)
-      : source_(source), at_(at), end_(end) {}
+  FieldReader(HeaderReader& reads, std::uint64_t at, std::uint64_t end) : reads_(reads), at_(at), end_(end) {}
 
   bool Read(unsigned bytes, std::uint64_t& value) {
     if (!Skip(bytes)) return false;
-    if (source_reads::BigEndianAt(source_, at_ - bytes, bytes, value)) return true;
+    if (reads_.BigEndianAt(at_ - bytes, bytes, value, end_)) return true;
     fault_ = LocatorFault::kTruncated;
     return false;
   }
@@ -72,7 +72,7 @@ class FieldReader {
   LocatorFault fault() const { return fault_; }
 
  private:
-  ByteSource& source_;
+  HeaderReader& reads_;
   std::uint64_t at_;
   std::uint64_t end_;
   LocatorFault fault_ = LocatorFault::kNone;
@@ -84,9 +84,9 @@ struct MetaBoxes {
   bool hasIinf = false, hasIloc = false, hasIdat = false;
 };
 
-LocatorFault ReadMeta(ByteSource& source, const Box& meta, std::uint32_t& budget, MetaBoxes& boxes) {
+LocatorFault ReadMeta(HeaderReader& reads, const Box& meta, std::uint32_t& budget, MetaBoxes& boxes) {
   if (meta.end - meta.body < 4) return LocatorFault::kBadSize;
-  BoxCursor children(source, meta.body + 4, meta.end, budget);
+  BoxCursor children(reads, meta.body + 4, meta.end, budget);
   Box box;
   while (children.Next(box)) {
     if (box.type == FourCc("iinf") && !boxes.hasIinf) {
@@ -104,20 +104,20 @@ LocatorFault ReadMeta(ByteSource& source, const Box& meta, std::uint32_t& budget
 }
 
 // The ID of the first item of type Exif. Entries of versions 0 and 1 name no item type and are passed.
-LocatorFault FindExifItem(ByteSource& source, const Box& iinf, std::uint32_t& budget, std::uint64_t& id) {
+LocatorFault FindExifItem(HeaderReader& reads, const Box& iinf, std::uint32_t& budget, std::uint64_t& id) {
   unsigned version = 0;
-  if (!isobmff::FullBoxVersion(source, iinf, version)) return LocatorFault::kBadSize;
+  if (!isobmff::FullBoxVersion(reads, iinf, version)) return LocatorFault::kBadSize;
   const std::uint64_t countSize = version == 0 ? 2 : 4;
   if (iinf.end - iinf.body < 4 + countSize) return LocatorFault::kBadSize;
-  BoxCursor entries(source, iinf.body + 4 + countSize, iinf.end, budget);
+  BoxCursor entries(reads, iinf.body + 4 + countSize, iinf.end, budget);
   Box infe;
   std::uint32_t seen = 0;
   while (entries.Find(FourCc("infe"), infe)) {
     if (++seen > heif_limits::kMaxItems) return LocatorFault::kTooMany;
     unsigned entryVersion = 0;
-    if (!isobmff::FullBoxVersion(source, infe, entryVersion)) return LocatorFault::kBadSize;
+    if (!isobmff::FullBoxVersion(reads, infe, entryVersion)) return LocatorFault::kBadSize;
     if (entryVersion != 2 && entryVersion != 3) continue;
-    FieldReader fields(source, infe.body + 4, infe.end);
+    FieldReader fields(reads, infe.body + 4, infe.end);
     std::uint64_t itemId = 0, protection = 0, type = 0;
     if (!fields.Read(entryVersion == 2 ? 2 : 4, itemId) || !fields.Read(2, protection) ||
         !fields.Read(4, type)) {
@@ -135,12 +135,12 @@ bool ValidFieldSize(std::uint64_t size) { return size == 0 || size == 4 || size 
 
 // Where the item lies, [start, end) in the file. Its extents must follow one another: the walker reads
 // one stretch of the source.
-LocatorFault PlaceItem(ByteSource& source, const MetaBoxes& boxes, std::uint64_t id, std::uint64_t& start,
+LocatorFault PlaceItem(HeaderReader& reads, const MetaBoxes& boxes, std::uint64_t id, std::uint64_t& start,
                        std::uint64_t& end) {
   unsigned version = 0;
-  if (!isobmff::FullBoxVersion(source, boxes.iloc, version)) return LocatorFault::kBadSize;
+  if (!isobmff::FullBoxVersion(reads, boxes.iloc, version)) return LocatorFault::kBadSize;
   if (version > 2) return LocatorFault::kUnsupported;
-  FieldReader fields(source, boxes.iloc.body + 4, boxes.iloc.end);
+  FieldReader fields(reads, boxes.iloc.body + 4, boxes.iloc.end);
   std::uint64_t sizes = 0, moreSizes = 0, itemCount = 0;
   if (!fields.Read(1, sizes) || !fields.Read(1, moreSizes) || !fields.Read(version < 2 ? 2 : 4, itemCount)) {
     return fields.fault();
@@ -177,7 +177,7 @@ LocatorFault PlaceItem(ByteSource& source, const MetaBoxes& boxes, std::uint64_t
 
     // Offsets count from the file's first byte, or from idat's body, which holds its items whole.
     const std::uint64_t origin = method == 1 ? boxes.idat.body : 0;
-    const std::uint64_t limit = method == 1 ? boxes.idat.end - boxes.idat.body : source.Size();
+    const std::uint64_t limit = method == 1 ? boxes.idat.end - boxes.idat.body : reads.Size();
     for (std::uint64_t extent = 0; extent < extentCount; ++extent) {
       std::uint64_t offset = 0, length = 0;
       if (!fields.Skip(indexSize) || !fields.Read(offsetSize, offset) || !fields.Read(lengthSize, length)) {
@@ -206,24 +206,28 @@ LocatorFault PlaceItem(ByteSource& source, const MetaBoxes& boxes, std::uint64_t
 
 // The TIFF header's place in the item at [start, end): where the item's offset says, or else the first
 // header in its leading bytes.
-LocatorFault FindTiffHeader(ByteSource& source, std::uint64_t start, std::uint64_t end, std::uint64_t& tiff) {
+LocatorFault FindTiffHeader(HeaderReader& reads, std::uint64_t start, std::uint64_t end,
+                            std::uint64_t& tiff) {
   const std::uint64_t length = end - start;
   if (length < 4) return LocatorFault::kBadField;
+  // The walker fetches the block itself: no more is asked of the source than is looked at here.
+  const std::uint64_t lookEnd = start + std::min<std::uint64_t>(length, heif_limits::kHeaderSearch);
   std::uint64_t offset = 0;
-  if (!source_reads::BigEndianAt(source, start, 4, offset)) return LocatorFault::kTruncated;
+  if (!reads.BigEndianAt(start, 4, offset, lookEnd)) return LocatorFault::kTruncated;
   // The header's four bytes after the offset field and `offset` more, inside the item.
   const bool declaredInItem = length >= 8 && offset <= length - 8;
-  std::uint8_t header[4];
-  if (declaredInItem && source_reads::CopyAt(source, start + 4 + offset, 4, header) &&
-      source_reads::IsTiffHeader(header)) {
-    tiff = start + 4 + offset;
-    return LocatorFault::kNone;
+  if (declaredInItem) {
+    const std::uint8_t* header = reads.At(start + 4 + offset, 4, 0);
+    if (header && source_reads::IsTiffHeader(header)) {
+      tiff = start + 4 + offset;
+      return LocatorFault::kNone;
+    }
   }
-  const std::uint64_t inFile = source.Size() > start ? source.Size() - start : 0;
+  const std::uint64_t inFile = reads.Size() > start ? reads.Size() - start : 0;
   const std::size_t look =
       static_cast<std::size_t>(std::min<std::uint64_t>({length, inFile, heif_limits::kHeaderSearch}));
-  std::uint8_t lead[heif_limits::kHeaderSearch];
-  if (look < 4 || !source_reads::CopyAt(source, start, look, lead)) return LocatorFault::kTruncated;
+  const std::uint8_t* lead = look < 4 ? nullptr : reads.At(start, look, lookEnd);
+  if (!lead) return LocatorFault::kTruncated;
   for (std::size_t at = 0; at + 4 <= look; ++at) {
     if (source_reads::IsTiffHeader(lead + at)) {
       tiff = start + at;
@@ -231,35 +235,36 @@ LocatorFault FindTiffHeader(ByteSource& source, std::uint64_t start, std::uint64
     }
   }
   // A header the item places past the end of the file: the file was cut short.
-  const bool declaredPastFile = declaredInItem && !source_reads::Inside(start + 4 + offset, 4, source.Size());
+  const bool declaredPastFile = declaredInItem && !source_reads::Inside(start + 4 + offset, 4, reads.Size());
   return declaredPastFile ? LocatorFault::kTruncated : LocatorFault::kBadOffset;
 }
 
 }  // namespace
 
 ExifLocation LocateHeifExif(ByteSource& source, LocatorNote* note) {
+  HeaderReader reads(source);
   std::uint32_t budget = isobmff::kMaxBoxes;
-  BoxCursor top(source, 0, source.Size(), budget);
+  BoxCursor top = BoxCursor::TopLevel(reads, budget);
   Box box;
-  if (!top.Next(box) || box.type != FourCc("ftyp") || !HasHeifBrand(source, box)) {
+  if (!top.Next(box) || box.type != FourCc("ftyp") || !HasHeifBrand(reads, box)) {
     return NotFound(LocatorFault::kNotContainer, note);
   }
   if (!top.Find(FourCc("meta"), box)) {
     return NotFound(top.fault() != LocatorFault::kNone ? top.fault() : LocatorFault::kNoExif, note);
   }
   MetaBoxes boxes;
-  LocatorFault fault = ReadMeta(source, box, budget, boxes);
+  LocatorFault fault = ReadMeta(reads, box, budget, boxes);
   if (fault != LocatorFault::kNone) return NotFound(fault, note);
   if (!boxes.hasIinf || !boxes.hasIloc) return NotFound(LocatorFault::kNoExif, note);
 
   std::uint64_t id = 0;
-  fault = FindExifItem(source, boxes.iinf, budget, id);
+  fault = FindExifItem(reads, boxes.iinf, budget, id);
   if (fault != LocatorFault::kNone) return NotFound(fault, note);
   std::uint64_t start = 0, end = 0;
-  fault = PlaceItem(source, boxes, id, start, end);
+  fault = PlaceItem(reads, boxes, id, start, end);
   if (fault != LocatorFault::kNone) return NotFound(fault, note);
   std::uint64_t tiff = 0;
-  fault = FindTiffHeader(source, start, end, tiff);
+  fault = FindTiffHeader(reads, start, end, tiff);
   if (fault != LocatorFault::kNone) return NotFound(fault, note);
   if (note) note->fault = LocatorFault::kNone;
   return FoundBlock(tiff, end);

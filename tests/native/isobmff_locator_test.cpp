@@ -10,6 +10,7 @@
 #include "exif/heif_locator.h"
 #include "exif/isobmff_box.h"
 #include "fixture/isobmff_builder.h"
+#include "fixture/sparing_source.h"
 #include "tests/native/locator_test_util.h"
 
 namespace {
@@ -292,6 +293,52 @@ TEST(HeifLocator, BoxCountIsBounded) {
   Bytes deep(heif.begin(), heif.begin() + static_cast<std::ptrdiff_t>(meta));
   deep.insert(deep.end(), nested.begin(), nested.end());
   ExpectFault(Locate(LocateHeifExif, deep), LocatorFault::kNoExif);
+}
+
+// A photo of many tiles has an iinf entry and an iloc entry for each: reading them costs no fetch of
+// its own, whether the source holds the file or lends only what it is asked.
+TEST(HeifLocator, FetchesDoNotGrowWithTheItems) {
+  const Bytes tiff = SmallExif(ByteOrder::kIntel);
+  std::size_t fewItemsFetches = 0;
+  for (std::size_t items : {1, 50, 200, 1000}) {
+    SCOPED_TRACE(std::to_string(items) + " items");
+    HeifLayout layout;
+    layout.otherItems = items;
+    layout.propertiesSize = 2400;
+    const fixture::ContainerFile file = fixture::Flatten(fixture::HeifWithExif(tiff, layout));
+    fixture::SparingSource sparing(file.bytes.data(), file.bytes.size(), 0);
+    locatortest::RecordingSource recorded(sparing);
+    ExpectBlock(locatortest::Run(LocateHeifExif, recorded), file.bytes, file.tiffOffset, tiff, tiff.size());
+    if (items == 1) fewItemsFetches = recorded.asked().size();
+    EXPECT_EQ(recorded.asked().size(), fewItemsFetches);
+  }
+}
+
+// What the locator asks ahead is headers and the item's first bytes, never the coded picture data
+// around the item, which a file source would read from disk for nothing.
+TEST(HeifLocator, AsksForNoPictureData) {
+  const Bytes tiff = SmallExif(ByteOrder::kMotorola);
+  for (bool metaAfterMdat : {false, true}) {
+    SCOPED_TRACE(metaAfterMdat ? "meta after mdat" : "meta first");
+    HeifLayout layout;
+    layout.metaAfterMdat = metaAfterMdat;
+    layout.mdatLeadIn = 256 * 1024;
+    layout.mdatTail = 256 * 1024;
+    const fixture::ContainerFile file = fixture::Flatten(fixture::HeifWithExif(tiff, layout));
+    const std::size_t mdat = BoxIn(file.bytes, 0, file.bytes.size(), "mdat");
+    const std::size_t mdatEnd = mdat + BigEndian32(file.bytes, mdat);
+    const std::size_t itemStart = file.tiffOffset - 4 - layout.beforeTiff.size();
+    const std::size_t itemEnd = file.tiffOffset + tiff.size();
+    fixture::SparingSource sparing(file.bytes.data(), file.bytes.size(), 0);
+    locatortest::RecordingSource recorded(sparing);
+    ExpectBlock(locatortest::Run(LocateHeifExif, recorded), file.bytes, file.tiffOffset, tiff, tiff.size());
+    for (const locatortest::RecordingSource::Asked& asked : recorded.asked()) {
+      SCOPED_TRACE(std::to_string(asked.offset) + " " + std::to_string(asked.length));
+      const std::uint64_t end = asked.offset + asked.length;
+      EXPECT_FALSE(asked.offset < itemStart && end > mdat + isobmff::kLongestHeader) << "before the item";
+      EXPECT_FALSE(asked.offset < mdatEnd && end > itemEnd) << "after the item";
+    }
+  }
 }
 
 TEST(Cr3Locator, FindsEachCmtBlock) {

@@ -35,6 +35,28 @@ struct Located {
   }
 };
 
+// Each fetch a reader made of another source, as it asked it; what that source lends is lent.
+class RecordingSource final : public ByteSource {
+ public:
+  struct Asked {
+    std::uint64_t offset;
+    std::size_t length;
+  };
+
+  explicit RecordingSource(ByteSource& inner) : inner_(inner) {}
+  const std::vector<Asked>& asked() const { return asked_; }
+
+  std::uint64_t Size() const override { return inner_.Size(); }
+  LentBytes Fetch(std::uint64_t offset, std::size_t length) override {
+    asked_.push_back({offset, length});
+    return inner_.Fetch(offset, length);
+  }
+
+ private:
+  ByteSource& inner_;
+  std::vector<Asked> asked_;
+};
+
 inline Located Run(const Locator& locate, ByteSource& source) {
   Located result;
   result.location = locate(source, &result.note);
