@@ -152,6 +152,11 @@ constexpr std::uint16_t kIndex = 0x0001;
 constexpr std::uint16_t kVersion = 0x0002;
 }  // namespace interop_tag
 
+// IFD0's tag for who took the photo, which editors write text into.
+namespace exif_tag {
+constexpr std::uint16_t kArtist = 0x013B;
+}  // namespace exif_tag
+
 // The tags Windows Explorer writes into IFD0 for a photo's title, comment, author, keywords and
 // subject: BYTE values holding UTF-16LE text and its terminating zero.
 namespace exif_tag {
