@@ -3,7 +3,8 @@
 // arithmetic; the checks below catch results that are wrong without
 // touching bad memory: a thumbnail that is not the file's own bytes, a listing longer than the payload
 // can hold, output that depends on what the reader object read before or on how much of the file had
-// arrived, an IFD walked twice, and a listing over its bound.
+// arrived, an IFD walked twice, a listing over its bound, and a substitution that is no "?" of a
+// listed line or stands for a character the code page has.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,8 @@
 #include "fixture/exif_builder.h"
 #include "fixture/sparing_source.h"
 #include "fuzz/require.h"
+#include "text/cp932_unicode.h"
+#include "text/unicode.h"
 
 namespace {
 
@@ -98,11 +101,12 @@ struct Result {
   std::vector<std::uint8_t> thumbnail;
   std::vector<std::uint32_t> walkedIfds;
   std::size_t secondBlockWalks = 0;
+  std::vector<cp932::Substitution> substitutions;
 
   bool operator==(const Result& o) const {
-    return ok == o.ok && failure == o.failure && lines == o.lines && thumbnailLength == o.thumbnailLength &&
-           thumbnailOffset == o.thumbnailOffset && thumbnail == o.thumbnail && walkedIfds == o.walkedIfds &&
-           secondBlockWalks == o.secondBlockWalks;
+    return ok == o.ok && failure == o.failure && lines == o.lines && substitutions == o.substitutions &&
+           thumbnailLength == o.thumbnailLength && thumbnailOffset == o.thumbnailOffset &&
+           thumbnail == o.thumbnail && walkedIfds == o.walkedIfds && secondBlockWalks == o.secondBlockWalks;
   }
 };
 
@@ -111,6 +115,7 @@ Result Collect(const CExifReader& reader, bool ok) {
   r.ok = ok;
   r.failure = reader.m_failure;
   r.lines = reader.m_lines;
+  r.substitutions = reader.m_substitutions;
   r.thumbnailLength = reader.m_thumbnailLength;
   r.thumbnailOffset = reader.m_thumbnailOffset;
   r.walkedIfds.assign(reader.WalkedIfdsBegin(), reader.WalkedIfdsEnd());
@@ -138,6 +143,7 @@ void CheckAgainstInput(const Result& r, const std::uint8_t* data, std::size_t si
   KAMVISTA_REQUIRE(r.ok == (head.failure == ExifReadFailure::kNone));
   if (!r.ok) {
     KAMVISTA_REQUIRE(r.lines.empty());
+    KAMVISTA_REQUIRE(r.substitutions.empty());
     KAMVISTA_REQUIRE(r.thumbnailLength == 0);
     return;
   }
@@ -166,6 +172,21 @@ void CheckAgainstInput(const Result& r, const std::uint8_t* data, std::size_t si
   std::size_t bytes = 0;
   for (const std::string& line : r.lines) bytes += line.size();
   KAMVISTA_REQUIRE(bytes <= CExifReader::kMaxListingBytes);
+  // Each substitution is a "?" of a listed line, after the one before it, standing for a character
+  // the code page lacks or for what was no character.
+  for (std::size_t i = 0; i < r.substitutions.size(); ++i) {
+    const cp932::Substitution& s = r.substitutions[i];
+    KAMVISTA_REQUIRE(s.line > 0 && s.line < r.lines.size());
+    KAMVISTA_REQUIRE(s.at < r.lines[s.line].size() && r.lines[s.line][s.at] == '?');
+    if (i > 0) {
+      const cp932::Substitution& before = r.substitutions[i - 1];
+      KAMVISTA_REQUIRE(before.line < s.line || (before.line == s.line && before.at < s.at));
+    }
+    KAMVISTA_REQUIRE(s.codePoint <= 0x10FFFF && !unicode::IsHighSurrogate(s.codePoint) &&
+                     !unicode::IsLowSurrogate(s.codePoint));
+    std::string written;
+    KAMVISTA_REQUIRE(s.codePoint == unicode::kReplacement || !cp932::AppendCodePoint(written, s.codePoint));
+  }
 
   KAMVISTA_REQUIRE(r.thumbnailLength >= 0);
   KAMVISTA_REQUIRE(static_cast<std::size_t>(r.thumbnailLength) <= CExifReader::kThumbnailCapacity);
@@ -189,6 +210,7 @@ fixture::Bytes BusyPhoto() {
                              SRational(0x9201, 6970, 1000),
                              RawBytes(0x9000, kUndefined, 4, {'0', '2', '3', '0'}),
                              Undefined(0x9286, Bytes(2000, 'c')),
+                             Utf8(0x9003, "\xF0\x9F\x8E\x86 \xE2\x80\xBB"),
                              Rational(0xA404, 3, 2),
                              Short(0x9208, 0x0A)};
   for (std::uint16_t tag = 0xC000; tag < 0xC040; ++tag) exif.push_back(Long(tag, tag));
@@ -207,7 +229,8 @@ struct Fixed {
     busyResult = Read(reader, busy.data(), busy.size());
     CheckAgainstInput(busyResult, busy.data(), busy.size());
     // Not a photo whose reading proves anything unless it has a thumbnail and many lines.
-    KAMVISTA_REQUIRE(busyResult.thumbnailLength == 3000 && busyResult.lines.size() > 70);
+    KAMVISTA_REQUIRE(busyResult.thumbnailLength == 3000 && busyResult.lines.size() > 70 &&
+                     busyResult.substitutions.size() == 1);
   }
 };
 

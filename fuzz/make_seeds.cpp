@@ -325,6 +325,43 @@ int main(int argc, char** argv) {
                            .InteropIfd({Ascii(0x0001, "R98"), RawBytes(0x0002, kUndefined, 4, {'0', '1', '0', '0'})})));
     }
 
+    // Text in Unicode, in both byte orders: Exif 3.0's UTF-8 type in the field and at an offset, a
+    // UserComment coded UNICODE with and without a byte order mark, Explorer's XP tags; characters
+    // the code page has and lacks, bytes that are no UTF-8, surrogates without their other half.
+    for (const ByteOrder order : {ByteOrder::kIntel, ByteOrder::kMotorola}) {
+      const bool intel = order == ByteOrder::kIntel;
+      const ByteOrder other = intel ? ByteOrder::kMotorola : ByteOrder::kIntel;
+      const Bytes code = {'U', 'N', 'I', 'C', 'O', 'D', 'E', 0};
+      const auto comment = [&](const Bytes& units) {
+        Bytes bytes = code;
+        bytes.insert(bytes.end(), units.begin(), units.end());
+        return Undefined(0x9286, bytes);
+      };
+      Bytes marked = {0xFE, 0xFF};
+      const Bytes big = Utf16(u"\u30b3\u30e1\u30f3\u30c8 \U0001F33B", ByteOrder::kMotorola);
+      marked.insert(marked.end(), big.begin(), big.end());
+      const std::u16string lone = {u'a', 0xD800, u'b', 0xDC00, 0xD83D};
+      add(intel ? "unicode_text_intel" : "unicode_text_motorola",
+          JpegWithApp1(
+              Tiff(order)
+                  .Ifd0({Utf8(0x010E, "\xE9\x81\x8B\xE5\x8B\x95\xE4\xBC\x9A \xF0\x9F\x8E\x86"),
+                         Utf8(0x010F, "ab"), Utf8(0x0110, "\xC3\xA9"),
+                         Utf8(0x013B,
+                              "A\xFF"
+                              "B\xE3\x81"
+                              "C\xED\xA0\x80\xC0\xAF   "),
+                         ExplorerText(0x9C9B, u"\u590f\u4f11\u307f"),
+                         ExplorerText(0x9C9C, u"\uc88b\uc544\uc694\U0001F44D"), ExplorerText(0x9C9D, u"A"),
+                         ExplorerText(0x9C9E, u"\u82b1;\u6d77"), ExplorerText(0x9C9F, lone), ExifPointer()})
+                  .ExifIfd({comment(Utf16(u"\u7b80\u4f53\u4e2d\u6587\n\u2028", order)),
+                            Utf8(0x9003,
+                                 "\xEF\xBB\xBF"
+                                 "2026:01:01 00:00:00")})));
+      add(intel ? "unicode_comment_marked_intel" : "unicode_comment_marked_motorola",
+          JpegWithApp1(
+              Tiff(order).Ifd0({ExifPointer()}).ExifIfd({comment(marked), comment(Utf16(lone, other))})));
+    }
+
     // The camera's block in each of the other containers, and a raw file's own TIFF header.
     const Bytes motorola = Camera(ByteOrder::kMotorola).Build();
     add("heic", Flatten(HeifWithExif(motorola)).bytes);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/unicode.h"
 #include "tools/cp932_tables.h"
 
 namespace {
@@ -23,34 +24,6 @@ long Cp932Of(std::uint32_t c) {
   const std::uint64_t* const end = begin + cp932_tables::kFromUnicodeSize;
   const std::uint64_t* const found = std::lower_bound(begin, end, std::uint64_t{c} << 24);
   return found != end && *found >> 24 == c ? static_cast<long>(*found & 0x3FFFF) : -1;
-}
-
-// The code point of the UTF-8 character at `at` and its length, or 0 when the bytes there begin none:
-// a stray or cut byte, a longer form than the character needs, a surrogate, or beyond Unicode.
-std::size_t NextCodePoint(const std::string& text, std::size_t at, std::uint32_t& c) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[at + i]); };
-  const std::uint8_t first = byte(0);
-  std::size_t length = 0;
-  std::uint32_t least = 0;
-  if (first < 0x80) {
-    c = first;
-    return 1;
-  } else if (first >= 0xC2 && first < 0xE0) {
-    length = 2, c = first & 0x1F, least = 0x80;
-  } else if (first >= 0xE0 && first < 0xF0) {
-    length = 3, c = first & 0x0F, least = 0x800;
-  } else if (first >= 0xF0 && first < 0xF5) {
-    length = 4, c = first & 0x07, least = 0x10000;
-  } else {
-    return 0;
-  }
-  if (text.size() - at < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    c = c << 6 | (byte(i) & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return 0;
-  return length;
 }
 
 // Writes CP932 text as UTF-8, step by step through the tables. A line of a listing begins with its
@@ -165,7 +138,7 @@ class Utf8Writer {
 
 }  // namespace
 
-std::size_t WriteUtf8(const std::string& text, std::string& out, std::size_t at) {
+std::size_t WriteUtf8(std::string_view text, std::string& out, std::size_t at) {
   const std::size_t size = text.size();
   if (!cp932_tables::kKnown) {  // no CP932 in this C library: the bytes as they are
     if (out.size() < at + size) out.resize(at + size);
@@ -195,8 +168,9 @@ std::string Cp932FromUtf8(const std::string& text) {
       out += text[at++];
       continue;
     }
-    std::uint32_t c = 0;
-    const std::size_t length = NextCodePoint(text, at, c);
+    char32_t c = 0;
+    const std::size_t length =
+        unicode::DecodeUtf8(reinterpret_cast<const std::uint8_t*>(text.data()) + at, text.size() - at, c);
     const long code = length > 0 ? Cp932Of(c) : -1;
     if (code < 0) {
       // iconv stops at the byte; the text goes on from the next one.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifndef _WIN32
@@ -15,7 +16,7 @@
 // what it holds past the end may be overwritten); returns where the UTF-8 ends. A byte that begins
 // no CP932 character becomes U+FFFD and the next byte is read afresh. Each line of a listing goes
 // through here, so nothing is allocated or set up per call once `out` is long enough.
-std::size_t WriteUtf8FromCp932(const std::string& text, std::string& out, std::size_t at);
+std::size_t WriteUtf8FromCp932(std::string_view text, std::string& out, std::size_t at);
 
 // A command-line path in the form the viewer receives paths: code page 932, backslash-separated.
 // On Windows the argument already is; elsewhere it is UTF-8 with slashes.

@@ -34,7 +34,7 @@ std::string WhyNotRegular(mode_t mode) {
 
 }  // namespace
 
-std::size_t WriteUtf8FromCp932(const std::string& text, std::string& out, std::size_t at) {
+std::size_t WriteUtf8FromCp932(std::string_view text, std::string& out, std::size_t at) {
   return WriteUtf8(text, out, at);
 }
 

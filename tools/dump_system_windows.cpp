@@ -33,7 +33,7 @@ std::string SystemMessage(DWORD code) {
 
 }  // namespace
 
-std::size_t WriteUtf8FromCp932(const std::string& text, std::string& out, std::size_t at) {
+std::size_t WriteUtf8FromCp932(std::string_view text, std::string& out, std::size_t at) {
   if (text.empty()) return at;
   // Kept from line to line: a listing converts a few hundred thousand of them.
   static std::wstring wide;

@@ -9,6 +9,7 @@
 #include "exif/jpeg_locator.h"
 #include "tools/command_line.h"
 #include "tools/dump_system.h"
+#include "tools/restored_utf8.h"
 #include "viewer_rules/photo_name.h"
 
 namespace {
@@ -153,9 +154,17 @@ class Dumper {
       return false;
     }
     if (listed_++ > 0) Put("\n", 1);
-    for (const ExifLine& line : reader_.m_lines) {
+    const cp932::Substitution* next = reader_.m_substitutions.data();
+    const cp932::Substitution* const last = next + reader_.m_substitutions.size();
+    for (std::size_t i = 0; i < reader_.m_lines.size(); ++i) {
+      const ExifLine& line = reader_.m_lines[i];
       if (raw_) {
         Put(line.data(), line.size());
+      } else if (next != last && next->line == i) {
+        // UTF-8 can write what code page 932 can't: the characters the reader wrote "?" for.
+        const cp932::Substitution* const first = next;
+        while (next != last && next->line == i) ++next;
+        used_ = WriteRestoredUtf8(line, first, next, out_, used_);
       } else {
         used_ = WriteUtf8FromCp932(line, out_, used_);
       }

@@ -5,6 +5,12 @@
 // Each byte and each pair of bytes is asked of iconv on its own, as the dump's conversion did at run
 // time; every code point of Unicode is asked for its CP932 bytes. Without CP932 in the C library the
 // tables say so, and the dump passes bytes through as it did then.
+//
+// kamvista-make-cp932-tables --core FILE: writes the reader's table of the code points that code page
+// 932 has (core/text/cp932_unicode_table.cpp, kept in the repository: the Windows cross builds can't
+// run a program of the build machine's). Regenerate it with
+//     build/native/tools/kamvista-make-cp932-tables --core core/text/cp932_unicode_table.cpp
+// tests/dump/cp932_unicode_table_test.cpp fails when it no longer is what iconv gives.
 #include <iconv.h>
 
 #include <cerrno>
@@ -96,10 +102,36 @@ int Fail(const char* why) {
   return 1;
 }
 
+// The reader's table: for each code point the code page has, in order, the code point above its
+// bytes (one byte, or a lead byte above its trail byte). Those that the conversion drops are not in
+// it: the reader shows them as characters the code page lacks, and the dump keeps them.
+int WriteCoreTable(const char* path, const std::vector<std::uint64_t>& fromUnicode) {
+  std::vector<std::uint32_t> table;
+  for (const std::uint64_t code : fromUnicode) {
+    const std::uint64_t c = code >> 24, size = code >> 16 & 3, bytes = code & 0xFFFF;
+    if (size == 0) continue;
+    if (c > 0xFFFF) return Fail("a code point beyond the BMP in the code page");
+    // The reader copies ASCII as it is, without a search.
+    if (c < 0x80 && (size != 1 || bytes != c)) return Fail("an ASCII character that is not its own byte");
+    table.push_back(static_cast<std::uint32_t>(c << 16 | bytes));
+  }
+  if (table.size() < 0x80) return Fail("no CP932 in this C library");
+  std::FILE* file = std::fopen(path, "w");
+  if (!file) return Fail("cannot write the file");
+  std::fprintf(
+      file,
+      "// Written by kamvista-make-cp932-tables --core from iconv's CP932; see text/cp932_unicode_table.h.\n"
+      "// clang-format off\n#include \"text/cp932_unicode_table.h\"\n\nnamespace cp932 {\n\n");
+  WriteArray(file, "const std::uint32_t kUnicodeTable[]", table);
+  std::fprintf(file, "const std::size_t kUnicodeTableSize = %zu;\n\n}  // namespace cp932\n", table.size());
+  return std::fclose(file) == 0 ? 0 : Fail("cannot write the file");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) return Fail("usage: kamvista-make-cp932-tables FILE");
+  const bool core = argc == 3 && std::string(argv[1]) == "--core";
+  if (argc != 2 && !core) return Fail("usage: kamvista-make-cp932-tables [--core] FILE");
   Converter toUtf8("UTF-8", "CP932");
   Converter toCp932("CP932", "UTF-8");
   const bool known = toUtf8.ok() && toCp932.ok();
@@ -109,7 +141,7 @@ int main(int argc, char** argv) {
   std::vector<std::uint32_t> bytes(256, cp932_tables::kReplacement), pairs;
   std::vector<std::uint32_t> pairRows(256, 0);  // lead byte: 1 + its row in pairs; others 0
   std::string out;
-  for (int byte = 0; known && byte < 256; ++byte) {
+  for (int byte = 0; known && !core && byte < 256; ++byte) {
     switch (toUtf8.Convert(std::string(1, static_cast<char>(byte)), out)) {
       case Converter::Outcome::kWhole:
         if (out.size() > 3) return Fail("a character of more than three UTF-8 bytes");
@@ -143,6 +175,7 @@ int main(int argc, char** argv) {
     for (char byte : out) code = code << 8 | static_cast<std::uint8_t>(byte);
     fromUnicode.push_back(std::uint64_t{c} << 24 | std::uint64_t{out.size()} << 16 | code);
   }
+  if (core) return WriteCoreTable(argv[2], fromUnicode);
   if (fromUnicode.empty()) fromUnicode.push_back(~std::uint64_t{0});
 
   std::FILE* file = std::fopen(argv[1], "w");

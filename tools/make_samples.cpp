@@ -174,6 +174,21 @@ std::vector<Sample> Samples() {
   shared.shot.focalLength35mm = 28;
   list.push_back(shared);
 
+  // As an editor leaves a photo: a title in Exif 3.0's UTF-8 type, Explorer's tags and a comment in
+  // UTF-16, with characters code page 932 lacks (the viewer shows "?", the dump the original).
+  Sample unicode{"unicode_text.jpg", 2, true, {}};
+  unicode.shot.order = fixture::ByteOrder::kMotorola;
+  unicode.shot.moreIfd0 = {
+      fixture::Utf8(exif_tag::kArtist, u8"山田 🎆 한국어"),
+      fixture::ExplorerText(exif_tag::kXpTitle, u"夏休み 简体 😀"),
+      fixture::ExplorerText(exif_tag::kXpKeywords, u"海;花火"),
+  };
+  unicode.shot.userComment = {'U', 'N', 'I', 'C', 'O', 'D', 'E', 0};
+  const fixture::Bytes comment =
+      fixture::Utf16(u"\uFEFF家族 👨‍👩‍👧", fixture::ByteOrder::kIntel);
+  unicode.shot.userComment.insert(unicode.shot.userComment.end(), comment.begin(), comment.end());
+  list.push_back(unicode);
+
   return list;
 }
 

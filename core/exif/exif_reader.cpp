@@ -61,10 +61,17 @@ bool UnboundedNumber(const ExifEntry& entry) {
   return false;
 }
 
+// Explorer's own text tags: UTF-16LE, whatever the block's byte order.
+bool IsExplorerText(const ExifEntry& entry) {
+  return entry.ifd == IfdKind::kIfd0 && entry.tag >= exif_tag::kXpTitle &&
+         entry.tag <= exif_tag::kXpSubject && (entry.type == tiff::kByte || entry.type == tiff::kUndefined);
+}
+
 }  // namespace
 
 void CExifReader::Reset() {
   m_lineCount = 0;
+  m_substitutions.clear();
   m_listingBytes = 0;
   m_listingFull = false;
   m_thumbnailLength = 0;
@@ -86,6 +93,7 @@ bool CExifReader::Fail(ExifReadFailure failure) {
   m_failure = failure;
   m_lineCount = 0;
   m_lines.clear();
+  m_substitutions.clear();
   m_thumbnailLength = 0;
   m_thumbnailOffset = 0;
   m_imageWidth = 0;
@@ -156,10 +164,15 @@ ExifLine& CExifReader::NewLine() {
   return line;
 }
 
+void CExifReader::DropLine() {
+  --m_lineCount;
+  while (!m_substitutions.empty() && m_substitutions.back().line == m_lineCount) m_substitutions.pop_back();
+}
+
 void CExifReader::KeepOrStop() {
   const std::size_t bytes = m_lines[m_lineCount - 1].size();
   if (m_lineCount > kMaxLines || bytes > kMaxListingBytes - m_listingBytes) {
-    --m_lineCount;
+    DropLine();
     m_listingFull = true;
     return;
   }
@@ -234,7 +247,7 @@ void CExifReader::WalkIfd(std::uint32_t offset, IfdKind ifd) {
     const ExifEntry entry = ReadEntry(at, ifd);
     if (ifd == IfdKind::kGps) m_gpsPosition.Note(m_payload, entry);
     if (!EntryLine(entry, NewLine())) {
-      --m_lineCount;
+      DropLine();
       continue;
     }
     KeepOrStop();
@@ -245,7 +258,7 @@ void CExifReader::WalkIfd(std::uint32_t offset, IfdKind ifd) {
     if (m_gpsPosition.Line(NewLine())) {
       KeepOrStop();
     } else {
-      --m_lineCount;
+      DropLine();
     }
   }
 }
@@ -301,23 +314,54 @@ void CExifReader::GatherFacts(const ExifEntry& entry) {
   }
 }
 
-void CExifReader::AppendText(std::uint64_t offset, std::uint32_t count, ExifLine& line) {
+bool CExifReader::TextAt(std::uint64_t offset, std::uint32_t count, const std::uint8_t*& text,
+                         std::size_t& length) {
   const std::size_t room = std::min<std::uint64_t>(count, m_payload.size() - offset);
   // Most texts end well before their count says (a maker note after its signature), so a block that
   // is fetched as it is read gets the rest only when no zero byte came yet.
-  std::size_t length = m_payload.AtHand(offset, room);
-  const char* text = reinterpret_cast<const char*>(m_payload.bytes().At(offset));
+  length = m_payload.AtHand(offset, room);
+  text = m_payload.bytes().At(offset);
   const void* end = std::memchr(text, 0, length);
   if (!end && length < room) {
     if (m_payload.Holds(offset, room)) {
       length = room;
     } else if (!m_payload.Holds(offset, length)) {
-      return;  // reading failed, and took what had arrived with it
+      return false;  // reading failed, and took what had arrived with it
     }
-    text = reinterpret_cast<const char*>(m_payload.bytes().At(offset));
+    text = m_payload.bytes().At(offset);
     end = std::memchr(text, 0, length);
   }
-  line.append(text, end ? static_cast<const char*>(end) - text : length);
+  if (end) length = static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - text);
+  return true;
+}
+
+void CExifReader::AppendText(std::uint64_t offset, std::uint32_t count, ExifLine& line) {
+  const std::uint8_t* text;
+  std::size_t length;
+  if (TextAt(offset, count, text, length)) line.append(reinterpret_cast<const char*>(text), length);
+}
+
+void CExifReader::AppendUtf8Value(const ExifEntry& entry, ExifLine& line) {
+  const std::uint8_t* text;
+  std::size_t length;
+  if (!TextAt(entry.valuesAt, entry.count, text, length)) return;
+  const std::size_t from = line.size();
+  cp932::AppendUtf8Text(line, text, length, NotesOfLine());
+  TrimTrailingSpaces(line, from);
+}
+
+void CExifReader::AppendExplorerText(const ExifEntry& entry, ExifLine& line) {
+  std::size_t room;
+  const std::uint8_t* bytes = ValueBytes(entry, room);
+  if (!bytes) return;  // reading failed
+  const std::size_t from = line.size();
+  cp932::AppendUtf16Text(line, bytes, room, true, NotesOfLine());
+  TrimTrailingSpaces(line, from);
+}
+
+const std::uint8_t* CExifReader::ValueBytes(const ExifEntry& entry, std::size_t& room) {
+  room = static_cast<std::size_t>(std::min<std::uint64_t>(entry.count, m_payload.size() - entry.valuesAt));
+  return m_payload.Holds(entry.valuesAt, room) ? m_payload.bytes().At(entry.valuesAt) : nullptr;
 }
 
 void CExifReader::AppendBytes(const ExifEntry& entry, ExifLine& line) {
@@ -329,9 +373,9 @@ void CExifReader::AppendBytes(const ExifEntry& entry, ExifLine& line) {
     AppendByteCount(line, nullptr, count);
     return;
   }
-  const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(count, m_payload.size() - offset));
-  if (!m_payload.Holds(offset, room)) return;  // reading failed
-  const std::uint8_t* bytes = m_payload.bytes().At(offset);
+  std::size_t room;
+  const std::uint8_t* bytes = ValueBytes(entry, room);
+  if (!bytes) return;  // reading failed
   // A comment begins with the code of its characters.
   constexpr std::size_t kCodeSize = 8;
   if (entry.tag == exif_tag::kUserComment && room >= kCodeSize) {
@@ -350,6 +394,11 @@ void CExifReader::AppendBytes(const ExifEntry& entry, ExifLine& line) {
     }
     if (std::memcmp(bytes, "JIS\0\0\0\0\0", kCodeSize) == 0) {
       AppendJisText(line, text, length);
+      TrimTrailingSpaces(line, from);
+      return;
+    }
+    if (std::memcmp(bytes, "UNICODE\0", kCodeSize) == 0) {
+      cp932::AppendUtf16Text(line, text, length, m_payload.bytes().littleEndian(), NotesOfLine());
       TrimTrailingSpaces(line, from);
       return;
     }
@@ -391,16 +440,23 @@ bool CExifReader::EntryLine(const ExifEntry& entry, ExifLine& line) {
     line.resize(before);
   }
 
-  if (entry.type == tiff::kAscii || (byteType && !entry.inField)) {
+  const bool explorerText = IsExplorerText(entry);
+  if (entry.type == tiff::kAscii || entry.type == tiff::kUtf8 || explorerText ||
+      (byteType && !entry.inField)) {
     if (!entry.inField && !m_payload.Holds(entry.field, 1))
       return false;  // the data the entry points at is not in the file
     line += '\t';
     const std::size_t text = line.size();
     if (entry.type == tiff::kAscii) {
       AppendText(entry.valuesAt, entry.count, line);
+    } else if (entry.type == tiff::kUtf8) {
+      AppendUtf8Value(entry, line);
+    } else if (explorerText) {
+      AppendExplorerText(entry, line);
     } else {
       AppendBytes(entry, line);
     }
+    // In place, byte for byte: the substitutions' places stay where they were noted.
     MakeVisible(line, text);
     return true;
   }

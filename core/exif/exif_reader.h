@@ -17,6 +17,7 @@
 #include "exif/locate_exif.h"
 #include "exif/locator_note.h"
 #include "exif/tiff_block.h"
+#include "text/cp932_unicode.h"
 
 // One line of the listing: a label, then value parts separated by TAB bytes (code page 932).
 using ExifLine = std::string;
@@ -75,6 +76,10 @@ class CExifReader {
   bool m_keepThumbnail = true;
 
   std::vector<ExifLine> m_lines;
+  // Where the lines hold a "?" for a character code page 932 lacks (or for bytes that were no
+  // character), and what it stood for, in the order of the lines and of the bytes in each: for the
+  // dump, which writes the original back. Empty, and nothing allocated, when every text converted.
+  std::vector<cp932::Substitution> m_substitutions;
   std::int32_t m_thumbnailLength = 0;
   std::int32_t m_thumbnailOffset = 0;
   std::uint8_t m_thumbnail[kThumbnailCapacity];
@@ -115,13 +120,28 @@ class CExifReader {
   static void SplitMeaning(ExifLine& line, std::size_t value);
   // Notes what the entry says of the photo (width, thumbnail, orientation), if anything.
   void GatherFacts(const ExifEntry& entry);
-  // Appends the bytes of a byte-type entry as text: `count` bytes at `offset`, ending early at a
-  // zero byte or at the block's end.
+  // Finds the text of a byte-type entry: `count` bytes at `offset`, ending early at a zero byte or
+  // at the block's end. False when reading failed.
+  bool TextAt(std::uint64_t offset, std::uint32_t count, const std::uint8_t*& text, std::size_t& length);
+  // Appends the bytes of a byte-type entry as text (code page 932 as it is), as TextAt finds them.
   void AppendText(std::uint64_t offset, std::uint32_t count, ExifLine& line);
+  // Appends the UTF-8 text of an entry of Exif 3.0's UTF-8 type, as TextAt finds it.
+  void AppendUtf8Value(const ExifEntry& entry, ExifLine& line);
+  // Appends the UTF-16LE text of one of Explorer's tags (XPTitle...).
+  void AppendExplorerText(const ExifEntry& entry, ExifLine& line);
+  // The values of a byte-type entry, `room` of them (its count, or less at the block's end); null when
+  // reading failed.
+  const std::uint8_t* ValueBytes(const ExifEntry& entry, std::size_t& room);
   // Appends the bytes of a byte-type entry whose values lie at an offset: as text when they are
   // text (a UserComment's after its character code), else as their number and, when few, in hex.
   void AppendBytes(const ExifEntry& entry, ExifLine& line);
+  // Where the line being written notes its substitutions.
+  cp932::SubstitutionNotes NotesOfLine() {
+    return {m_substitutions, static_cast<std::uint32_t>(m_lineCount - 1)};
+  }
   ExifLine& NewLine();
+  // Takes back the line just written, and the substitutions noted in it.
+  void DropLine();
   // Keeps the line just written when the listing has room for it; otherwise drops it and ends the
   // walk.
   void KeepOrStop();

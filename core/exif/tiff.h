@@ -17,6 +17,8 @@ enum Type : std::uint16_t {
   kSShort = 8,
   kSLong = 9,
   kSRational = 10,
+  // Exif 3.0's text type: UTF-8, its count including the terminating zero, as ASCII's does.
+  kUtf8 = 129,
 };
 constexpr std::uint16_t kLastType = kSRational;
 
@@ -32,7 +34,8 @@ constexpr std::uint32_t ValueSize(std::uint16_t type) {
     case kByte:
     case kAscii:
     case kSByte:
-    case kUndefined: return 1;
+    case kUndefined:
+    case kUtf8: return 1;
   }
   return 0;
 }
@@ -164,3 +167,18 @@ namespace interop_tag {
 constexpr std::uint16_t kIndex = 0x0001;
 constexpr std::uint16_t kVersion = 0x0002;
 }  // namespace interop_tag
+
+// IFD0's tag for who took the photo, which editors write text into.
+namespace exif_tag {
+constexpr std::uint16_t kArtist = 0x013B;
+}  // namespace exif_tag
+
+// The tags Windows Explorer writes into IFD0 for a photo's title, comment, author, keywords and
+// subject: BYTE values holding UTF-16LE text and its terminating zero.
+namespace exif_tag {
+constexpr std::uint16_t kXpTitle = 0x9C9B;
+constexpr std::uint16_t kXpComment = 0x9C9C;
+constexpr std::uint16_t kXpAuthor = 0x9C9D;
+constexpr std::uint16_t kXpKeywords = 0x9C9E;
+constexpr std::uint16_t kXpSubject = 0x9C9F;
+}  // namespace exif_tag

@@ -229,6 +229,58 @@ TEST_F(DumpTool, EveryEntryIsOneLineOfTheListing) {
   }
 }
 
+// Text in Unicode that code page 932 can't write whole: the viewer's lines (--raw) hold "?" for each
+// character it lacks, and the UTF-8 listing holds the text exactly as the file has it.
+TEST_F(DumpTool, Utf8ListingKeepsWhatTheCodePageLacks) {
+  using fixture::ByteOrder;
+  const std::string originals[] = {
+      u8"花火🎆と한국어",                       // Exif 3.0's UTF-8 type
+      u8"简体中文のタイトル",                  // Explorer's XPTitle
+      u8"👨‍👩‍👧 家族 🇯🇵",  // a UserComment coded UNICODE: joined emoji and a flag
+      u8"ok",                                  // nothing lost
+      u8"Ελληνικά Кириллица ©®",               // letters the code page has and signs it lacks
+  };
+  const std::u16string comment = u"👨‍👩‍👧 家族 🇯🇵", title = u"简体中文のタイトル";
+  for (const ByteOrder order : {ByteOrder::kIntel, ByteOrder::kMotorola}) {
+    SCOPED_TRACE(order == ByteOrder::kIntel ? "II" : "MM");
+    fixture::Bytes unicode = {'U', 'N', 'I', 'C', 'O', 'D', 'E', 0};
+    const fixture::Bytes units = fixture::Utf16(comment, order);
+    unicode.insert(unicode.end(), units.begin(), units.end());
+    const fixture::Bytes photo = fixture::JpegWithApp1(
+        Tiff(order)
+            .Ifd0({fixture::Utf8(0x010E, originals[0]), fixture::Ascii(0x010F, "MAKER"),
+                   fixture::Utf8(0x0110, originals[3]), fixture::Utf8(0x013B, originals[4]),
+                   fixture::ExplorerText(0x9C9B, title), fixture::ExifPointer()})
+            .ExifIfd({fixture::Undefined(0x9286, unicode)}));
+    const std::string path = Write("unicode.jpg", photo);
+    CExifReader reader;
+    ASSERT_TRUE(reader.ReadBytes(photo.data(), photo.size(), "C:\\x\\unicode.jpg"));
+    ASSERT_EQ(reader.m_lines.size(), 8u);
+    ASSERT_FALSE(reader.m_substitutions.empty());
+    // Each text line: its label and column breaks as the code page has them, then the original.
+    const std::pair<std::size_t, const std::string*> texts[] = {
+        {1, &originals[0]}, {3, &originals[3]}, {4, &originals[4]}, {5, &originals[1]}, {7, &originals[2]}};
+    std::string utf8, raw;
+    for (std::size_t i = 0; i < reader.m_lines.size(); ++i) {
+      const std::string& line = reader.m_lines[i];
+      raw += line + "\n";
+      std::string expected = IconvEachTime("UTF-8", "CP932", line, "\xEF\xBF\xBD");
+      for (const auto& [at, original] : texts) {
+        if (at == i)
+          expected = IconvEachTime("UTF-8", "CP932", line.substr(0, line.rfind('\t') + 1), "") + *original;
+      }
+      utf8 += expected + "\n";
+    }
+    EXPECT_EQ(reader.m_lines[7].substr(reader.m_lines[7].rfind('\t') + 1), "????? 家族 ??")
+        << "the viewer's line holds a ? for each character lacking";
+    const ToolRun run = Dump("'" + path + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, utf8);
+    const ToolRun rawRun = Dump("--raw '" + path + "'");
+    EXPECT_EQ(rawRun.out, raw);
+  }
+}
+
 TEST_F(DumpTool, BadPathsAreReportedAndTheOthersStillListed) {
   const std::string good = Write("good.jpg", Photo());
   const std::string jfif =

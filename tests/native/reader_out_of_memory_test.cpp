@@ -45,10 +45,15 @@ namespace {
 using fixture::Entry;
 using fixture::Tiff;
 
-fixture::Bytes Photo(char fill, std::size_t entries, std::size_t textLength, std::uint32_t thumbnail) {
+// With a text in UTF-8 of `lacking` characters code page 932 lacks, each noted where its "?" stands.
+fixture::Bytes Photo(char fill, std::size_t entries, std::size_t textLength, std::uint32_t thumbnail,
+                     std::size_t lacking) {
   std::vector<Entry> ifd0;
   for (std::size_t i = 0; i < entries; ++i)
     ifd0.push_back(fixture::Ascii(static_cast<std::uint16_t>(0xC000 + i), std::string(textLength, fill)));
+  std::string emoji;
+  for (std::size_t i = 0; i < lacking; ++i) emoji += u8"🌸";
+  ifd0.push_back(fixture::Utf8(static_cast<std::uint16_t>(0xC000 + entries), emoji));
   return fixture::JpegWithApp1(Tiff()
                                    .Ifd0(ifd0)
                                    .Ifd1({fixture::ThumbnailOffset(), fixture::ThumbnailLength(thumbnail)})
@@ -56,10 +61,11 @@ fixture::Bytes Photo(char fill, std::size_t entries, std::size_t textLength, std
 }
 
 TEST(ReaderOutOfMemory, AReadCutShortKeepsNothing) {
-  const fixture::Bytes before = Photo('a', 5, 20, 100);
-  const fixture::Bytes photo = Photo('b', 60, 300, 200);
+  const fixture::Bytes before = Photo('a', 5, 20, 100, 1);
+  const fixture::Bytes photo = Photo('b', 60, 300, 200, 40);
   CExifReader expected;
   ASSERT_TRUE(testutil::ReadJpeg(expected, photo));
+  ASSERT_EQ(expected.m_substitutions.size(), 40u);
 
   int failures = 0;
   for (long allowed = 0;; ++allowed) {
@@ -79,16 +85,18 @@ TEST(ReaderOutOfMemory, AReadCutShortKeepsNothing) {
     if (!g_failed) {
       EXPECT_TRUE(ok);
       EXPECT_EQ(reader.m_lines, expected.m_lines);
+      EXPECT_EQ(reader.m_substitutions, expected.m_substitutions);
       break;
     }
     ++failures;
     EXPECT_FALSE(ok);
     EXPECT_EQ(reader.m_failure, ExifReadFailure::kOutOfMemory);
     EXPECT_TRUE(reader.m_lines.empty());
+    EXPECT_TRUE(reader.m_substitutions.empty()) << "none of this read's, nor of the photo before";
     EXPECT_EQ(reader.m_thumbnailLength, 0);
     EXPECT_EQ(reader.m_imageWidth, 0);
   }
-  EXPECT_GT(failures, 10) << "the read should have allocated for its longer lines";
+  EXPECT_GT(failures, 10) << "the read should have allocated for its longer lines and its substitutions";
 
   // The file read's own buffer.
   const std::string file = nativetest::TempPath("out_of_memory.jpg");

@@ -28,6 +28,10 @@ native_status=0
 "$native_dump" --raw "${photos[@]}" >"$work/native" || native_status=$?
 windows_status=0
 "$wine_run" "$windows_dump" --raw "${windows_paths[@]}" >"$work/windows" || windows_status=$?
+# And in UTF-8, where each converts through its own system and puts back the characters code page 932
+# lacks (unicode_text.jpg holds some).
+"$native_dump" "${photos[@]}" >"$work/native.utf8" || true
+"$wine_run" "$windows_dump" "${windows_paths[@]}" >"$work/windows.utf8" || true
 
 echo "${#photos[@]} photos; native exit $native_status, Windows exit $windows_status;" \
   "$(wc -c <"$work/native") and $(wc -c <"$work/windows") bytes"
@@ -43,6 +47,10 @@ fi
 if ! cmp "$work/native" "$work/windows"; then
   # The listings are code page 932; shown as UTF-8 so the difference can be read.
   diff <(iconv -f CP932 -t UTF-8 -c "$work/native") <(iconv -f CP932 -t UTF-8 -c "$work/windows") | head -n 40 >&2 || true
+  failed=1
+fi
+if ! cmp "$work/native.utf8" "$work/windows.utf8"; then
+  diff "$work/native.utf8" "$work/windows.utf8" | head -n 40 >&2 || true
   failed=1
 fi
 exit $failed
