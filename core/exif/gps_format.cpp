@@ -1,6 +1,7 @@
 #include "exif/gps_format.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -199,6 +200,11 @@ bool FormatPlaceValue(TiffBlock& block, const ExifEntry& entry, std::string& out
 }
 
 void AppendTrimmed(std::string& out, double value, int decimals) {
+  // Most degrees and minutes are whole: no digits after the point to write and take back.
+  if (value == std::trunc(value) && std::fabs(value) < 1e15 && !(value == 0 && std::signbit(value))) {
+    AppendInteger(out, static_cast<std::int64_t>(value));
+    return;
+  }
   const std::size_t start = out.size();
   AppendFixed(out, value, decimals);
   const std::size_t point = out.find('.', start);

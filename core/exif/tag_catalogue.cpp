@@ -204,6 +204,9 @@ template <std::size_t Rows>
 struct TagIndex {
   std::array<std::uint16_t, Rows> tags{};
   std::array<std::string_view, Rows> labels{};
+  // Where the tags of each high byte begin: the search looks only among those of the tag's own
+  // (a dozen at most), a few steps fewer for every entry of every photo.
+  std::array<std::uint16_t, 257> firstOfHigh{};
 };
 
 template <std::size_t Rows>
@@ -218,6 +221,11 @@ constexpr TagIndex<Rows> MakeIndex(const TagCatalogueRow (&section)[Rows]) {
     index.tags[at] = section[i].tag;
     index.labels[at] = section[i].label;
   }
+  std::size_t row = 0;
+  for (std::size_t high = 0; high <= 256; ++high) {
+    while (row < Rows && index.tags[row] >> 8 < high) ++row;
+    index.firstOfHigh[high] = static_cast<std::uint16_t>(row);
+  }
   return index;
 }
 
@@ -229,12 +237,12 @@ constexpr auto kInteropIndex = MakeIndex(kInteropCatalogue);
 struct SectionIndex {
   const std::uint16_t* tags;
   const std::string_view* labels;
-  std::size_t rows;
+  const std::uint16_t* firstOfHigh;  // 257 of them
 };
 
 template <std::size_t Rows>
 constexpr SectionIndex Section(const TagIndex<Rows>& index) {
-  return {index.tags.data(), index.labels.data(), Rows};
+  return {index.tags.data(), index.labels.data(), index.firstOfHigh.data()};
 }
 
 // A new kind of IFD names its section here; the compiler points at this switch until it does.
@@ -253,7 +261,9 @@ SectionIndex SectionOf(IfdKind ifd) {
 
 void LookUpLabel(IfdKind ifd, std::uint16_t tag, std::string& line) {
   const SectionIndex section = SectionOf(ifd);
-  std::size_t low = 0, high = section.rows;  // the tag, if listed, is at or after low and before high
+  // The tag, if listed, is at or after low and before high.
+  std::size_t low = section.firstOfHigh[tag >> 8], high = section.firstOfHigh[(tag >> 8) + 1];
+  const std::size_t end = high;
   while (low < high) {
     const std::size_t middle = (low + high) / 2;
     if (section.tags[middle] < tag) {
@@ -262,7 +272,7 @@ void LookUpLabel(IfdKind ifd, std::uint16_t tag, std::string& line) {
       high = middle;
     }
   }
-  if (low == section.rows || section.tags[low] != tag) return;
+  if (low == end || section.tags[low] != tag) return;
   // The reader hands over an empty line, and appending to it costs less than replacing its text.
   const std::string_view label = section.labels[low];
   if (line.empty()) {

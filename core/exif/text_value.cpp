@@ -1,5 +1,7 @@
 #include "exif/text_value.h"
 
+#include <cstring>
+
 #include "exif/decimal.h"
 
 namespace {
@@ -10,7 +12,18 @@ bool IsLineBreakOrTab(std::uint8_t byte) { return byte == '\t' || byte == '\n' |
 }  // namespace
 
 void MakeVisible(std::string& line, std::size_t from) {
-  for (std::size_t i = from; i < line.size(); ++i) {
+  // Nearly every text holds no control byte, so eight bytes are looked at a time until one does: a
+  // byte below 0x20 is one that 0x20 taken from it, without borrowing from its high bit, makes
+  // negative; DEL is one that becomes zero.
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
+  std::size_t i = from;
+  for (; i + 8 <= line.size(); i += 8) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, line.data() + i, 8);
+    const std::uint64_t del = bytes ^ (0x7F * kOnes);
+    if ((((bytes - 0x20 * kOnes) | (del - kOnes)) & ~bytes & kHighBits) != 0) break;
+  }
+  for (; i < line.size(); ++i) {
     if (IsControl(static_cast<std::uint8_t>(line[i]))) line[i] = ' ';
   }
 }

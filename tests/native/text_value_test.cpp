@@ -84,6 +84,33 @@ TEST_P(TextInBothOrders, ValuesKeepToOneLine) {
   }
 }
 
+// Every control byte at every place of a line, and after every length of text, whatever the bytes
+// around it; a line of everything else, code page 932's lead and trail bytes too, stays as it is.
+TEST(TextValue, MakeVisibleFindsEveryControlByteAnywhere) {
+  std::string others;
+  for (int byte = 0x20; byte <= 0xFF; ++byte) {
+    if (byte != 0x7F) others += static_cast<char>(byte);
+  }
+  std::string kept = others + others;
+  MakeVisible(kept, 0);
+  EXPECT_EQ(kept, others + others);
+  std::vector<char> controls;
+  for (int byte = 0x01; byte < 0x20; ++byte) controls.push_back(static_cast<char>(byte));
+  controls.push_back('\x7F');
+  for (const char control : controls) {
+    for (std::size_t at = 0; at < 40; ++at) {
+      for (std::size_t from : {std::size_t{0}, std::size_t{3}}) {
+        std::string line = others.substr(at % 17, 40);
+        line[at] = control;
+        std::string expected = line;
+        if (at >= from) expected[at] = ' ';
+        MakeVisible(line, from);
+        ASSERT_EQ(line, expected) << "byte " << int(control) << " at " << at << " from " << from;
+      }
+    }
+  }
+}
+
 TEST(TextValue, ByteCountsAndJis) {
   struct Case {
     std::uint32_t count;
