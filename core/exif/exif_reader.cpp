@@ -210,7 +210,11 @@ void CExifReader::WalkExifIfdBlock(ByteSource& source, const ExifLocation& block
   m_pointersFollowed |= exifBit;
   m_blockWalks = m_walkedIfdCount;
   m_inSecondBlock = true;
+  // The thumbnail is the first block's, copied already; offsets met here count from another start.
+  const std::int32_t thumbnailOffset = m_thumbnailOffset, thumbnailLength = m_thumbnailLength;
   WalkIfd(m_payload.bytes().Get32(4), IfdKind::kExif);
+  m_thumbnailOffset = thumbnailOffset;
+  m_thumbnailLength = thumbnailLength;
 }
 
 void CExifReader::ParseTiffHeader() {

@@ -181,6 +181,24 @@ TEST_P(ContainersInBothOrders, Cr3ListsTheExifIfdOfItsOwnBlockAfterIfd0) {
   ASSERT_TRUE(read.ReadBytes(pointed.data(), pointed.size(), "x"));
   EXPECT_EQ(std::vector<std::string>(read.m_lines.begin() + 1, read.m_lines.end()),
             std::vector<std::string>(jpeg.m_lines.begin() + 1, jpeg.m_lines.end()));
+
+  // The thumbnail is IFD1's of CMT1: a thumbnail's tags in CMT2 count from that block's start, and
+  // neither replace nor make one.
+  const Bytes thumbnail = fixture::FakeJpeg(300);
+  const Bytes withThumbnail = Tiff(order())
+                                  .Ifd0(ifd0)
+                                  .Ifd1({fixture::ThumbnailOffset(), fixture::ThumbnailLength(300)})
+                                  .Thumbnail(thumbnail)
+                                  .Build();
+  const Bytes cmt2Thumbnail =
+      Tiff(order()).Ifd0({fixture::Long(exif_tag::kThumbnailOffset, 8), fixture::Long(exif_tag::kThumbnailLength, 16)}).Build();
+  const Bytes noThumbnail = fixture::Cr3WithExif({cmt1, cmt2Thumbnail, Bytes{}, Bytes{}}).bytes;
+  ASSERT_TRUE(read.ReadBytes(noThumbnail.data(), noThumbnail.size(), "x"));
+  EXPECT_EQ(read.m_thumbnailLength, 0);
+  const Bytes itsOwn = fixture::Cr3WithExif({withThumbnail, cmt2Thumbnail, Bytes{}, Bytes{}}).bytes;
+  ASSERT_TRUE(read.ReadBytes(itsOwn.data(), itsOwn.size(), "x"));
+  ASSERT_EQ(read.m_thumbnailLength, 300);
+  EXPECT_TRUE(std::equal(thumbnail.begin(), thumbnail.end(), read.m_thumbnail));
 }
 
 // Each container without an EXIF block fails the read, names itself and says why, and leaves
