@@ -411,7 +411,8 @@ void CExifReader::AppendBytes(const ExifEntry& entry, ExifLine& line) {
     AppendText(offset, count, line);
     return;
   }
-  AppendByteCount(line, bytes, count);
+  // Bytes past the block's end are not shown; the count is the entry's all the same.
+  AppendByteCount(line, room == count ? bytes : nullptr, count);
 }
 
 bool CExifReader::EntryLine(const ExifEntry& entry, ExifLine& line) {

@@ -111,6 +111,20 @@ TEST(TextValue, MakeVisibleFindsEveryControlByteAnywhere) {
   }
 }
 
+// A short binary value that runs past the end of the block shows its count alone: its bytes are not
+// all there to show (and are never read past the file's end).
+TEST_P(TextInBothOrders, ShortBinaryPastTheBlockShowsItsCountAlone) {
+  Bytes tiff = Tiff(GetParam()).Ifd0({fixture::Raw(exif_tag::kImageDescription, tiff::kUndefined, 8, 0)}).Build();
+  const std::uint32_t offset = static_cast<std::uint32_t>(tiff.size() - 3);
+  const bool intel = GetParam() == ByteOrder::kIntel;
+  for (int i = 0; i < 4; ++i) tiff[8 + 2 + 8 + i] = static_cast<std::uint8_t>(offset >> (8 * (intel ? i : 3 - i)));
+  const Bytes jpeg = fixture::JpegWithApp1(tiff);
+  CExifReader reader;
+  ASSERT_TRUE(testutil::ReadJpeg(reader, jpeg));
+  ASSERT_EQ(reader.m_lines.size(), 2u);
+  EXPECT_EQ(reader.m_lines[1], "画像タイトル：             \t\t(8 バイト)");
+}
+
 TEST(TextValue, ByteCountsAndJis) {
   struct Case {
     std::uint32_t count;
