@@ -30,6 +30,9 @@ ExifLocation LocateRafExif(ByteSource& source, LocatorNote* note) {
         inPreview.failure == ExifReadFailure::kSegmentLength ? LocatorFault::kBadSize : LocatorFault::kNoExif,
         note);
   }
+  // A JPEG cut right after its "Exif" identifier is read as a cut EXIF segment, its TIFF data
+  // beginning past the end; inside a RAF that is a file cut short.
+  if (inPreview.tiffOffset > preview.Size()) return NotFound(LocatorFault::kTruncated, note);
   if (note) note->fault = LocatorFault::kNone;
   ExifLocation location = inPreview;
   location.tiffOffset += offset;

@@ -133,6 +133,9 @@ TEST(RafLocator, BadPreviewsEndInTheirFault) {
        [](Bytes& b) { PutBigEndianAt(b, raf_layout::kPreviewOffsetField, b.size(), 4); },
        LocatorFault::kBadOffset},
       {"a preview cut short", Preview(tiff), [](Bytes& b) { b.resize(148 + 8); }, LocatorFault::kTruncated},
+      // "Exif" and its zero byte whole, the pad byte and the TIFF data gone.
+      {"a preview cut right after its identifier", Preview(tiff), [](Bytes& b) { b.resize(148 + 11); },
+       LocatorFault::kTruncated},
       {"an APP1 too short for its identifier", Preview(tiff),
        [](Bytes& b) { PutBigEndianAt(b, 148 + 4, 7, 2); }, LocatorFault::kBadSize},
       {"a header cut short", Preview(tiff), [](Bytes& b) { b.resize(86); }, LocatorFault::kTruncated},
