@@ -484,15 +484,21 @@ void CExifReader::SplitMeaning(ExifLine& line, std::size_t value) {
   // A ':' never occurs as a CP932 trail byte, so a plain search is safe.
   char* const text = &line[0];
   const std::size_t end = line.size();
-  if (!std::memchr(text + value, ':', end - value)) return;
-  std::size_t to = value - 1;
-  for (std::size_t from = value; from < end; ++from) {
-    if (text[from] == ':' && from + 1 < end && text[from + 1] == ' ') {
+  const void* colon = std::memchr(text + value, ':', end - value);
+  if (!colon) return;
+  // The text moves one place left over the TAB before it, and one more at each ": " it turns into a
+  // TAB: what lies between moves in one piece.
+  std::size_t to = value - 1, from = value;
+  while (colon) {
+    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(colon) - text);
+    if (at + 1 < end && text[at + 1] == ' ') {
+      std::memmove(text + to, text + from, at - from);
+      to += at - from;
       text[to++] = '\t';
-      ++from;
-    } else {
-      text[to++] = text[from];
+      from = at + 2;
     }
+    colon = std::memchr(text + at + 1, ':', end - at - 1);
   }
-  line.resize(to);
+  std::memmove(text + to, text + from, end - from);
+  line.resize(to + (end - from));
 }
