@@ -64,7 +64,9 @@ class Utf8Writer {
  private:
   static constexpr std::size_t kLongestKept = 64;
   static constexpr std::size_t kKeptBytes = 64 * 1024;
-  static constexpr int kSlotBits = 8;
+  // A listing holds some two hundred labels (the GPS IFD's and today's tags with the camera's own):
+  // a thousand slots keep them from evicting one another.
+  static constexpr int kSlotBits = 10;
   struct Kept {
     std::uint64_t key = 0;
     std::uint32_t at = 0;  // in kept_: the part's bytes, then its UTF-8
