@@ -663,9 +663,9 @@ TEST_F(KeyTest, SpaceOnAFocusedNextButtonStepsTwice) {
     SetFocus(next);
     ASSERT_EQ(GetFocus(), next);
     Key(next, WM_KEYDOWN, VK_SPACE);
-    const bool held = GetFocus() == next && GetCapture() == next;
+    const bool held = GetFocus() == next;
     Key(next, WM_KEYUP, VK_SPACE);
-    if (!held || GetFocus() != next) continue;
+    if (!held || GetFocus() != next || GetForegroundWindow() != m_dialog.m_window) continue;
     ExpectShown(2, 2, 4);
     return;
   }
