@@ -651,25 +651,14 @@ TEST_F(KeyTest, KeysIgnoreTheButtonsStateAndDoNothingBelowTwoPhotos) {
 TEST_F(KeyTest, SpaceOnAFocusedNextButtonStepsTwice) {
   Open();
   Load({0, 1, 2, 3});
+  m_dialog.ShowCurrent();
+  PumpAsDialog();
   const HWND next = Item(IDC_NEXT);
-  // Another suite's window on the same desktop may take the focus between the key going down and
-  // up, and the button then lets go unclicked: such a press says nothing of the dialog and is made
-  // again. One that kept the focus throughout must have stepped twice.
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    m_dialog.m_current = 0;
-    m_dialog.ShowCurrent();
-    PumpAsDialog();
-    SetForegroundWindow(m_dialog.m_window);
-    SetFocus(next);
-    ASSERT_EQ(GetFocus(), next);
-    Key(next, WM_KEYDOWN, VK_SPACE);
-    const bool held = GetFocus() == next;
-    Key(next, WM_KEYUP, VK_SPACE);
-    if (!held || GetFocus() != next || GetForegroundWindow() != m_dialog.m_window) continue;
-    ExpectShown(2, 2, 4);
-    return;
-  }
-  FAIL() << "the button never kept the focus through a press";
+  SetFocus(next);
+  ASSERT_EQ(GetFocus(), next);
+  Key(next, WM_KEYDOWN, VK_SPACE);
+  Key(next, WM_KEYUP, VK_SPACE);
+  ExpectShown(2, 2, 4);
 }
 
 TEST_F(KeyTest, EscapeStillClosesTheDialog) {
