@@ -39,7 +39,7 @@ struct Head {
   ExifReadFailure failure = ExifReadFailure::kNone;
   std::size_t tiffOffset = 0;
   std::size_t payloadSize = 0;  // what the file holds of the TIFF data and the two bytes after it
-  std::size_t secondBlockSize = 0;  // a CR3's Exif IFD block
+  std::size_t ownBlocksSize = 0;  // a CR3's Exif and GPS IFD blocks, together
 };
 
 Head Inspect(const std::uint8_t* data, std::size_t size) {
@@ -56,11 +56,14 @@ Head Inspect(const std::uint8_t* data, std::size_t size) {
     KAMVISTA_REQUIRE(location.tiffOffset <= size);
     head.tiffOffset = static_cast<std::size_t>(location.tiffOffset);
     head.payloadSize = static_cast<std::size_t>(std::min<std::uint64_t>(size - head.tiffOffset, location.tiffLength));
-    // A CR3's Exif IFD is walked in a block of its own, whose entries the listing may hold too.
-    const ExifLocation exifIfd =
-        container == ExifContainer::kCr3 ? LocateCr3Block(source, Cr3Block::kExifIfd) : ExifLocation{ExifReadFailure::kNoExif};
-    if (exifIfd.failure == ExifReadFailure::kNone && exifIfd.tiffOffset <= size) {
-      head.secondBlockSize = static_cast<std::size_t>(std::min<std::uint64_t>(size - exifIfd.tiffOffset, exifIfd.tiffLength));
+    // A CR3's Exif and GPS IFDs are walked in blocks of their own, whose entries the listing may
+    // hold too.
+    if (container != ExifContainer::kCr3) return head;
+    for (Cr3Block box : {Cr3Block::kExifIfd, Cr3Block::kGpsIfd}) {
+      const ExifLocation own = LocateCr3Block(source, box);
+      if (own.failure == ExifReadFailure::kNone && own.tiffOffset <= size) {
+        head.ownBlocksSize += static_cast<std::size_t>(std::min<std::uint64_t>(size - own.tiffOffset, own.tiffLength));
+      }
     }
     return head;
   }
@@ -100,13 +103,13 @@ struct Result {
   std::int32_t thumbnailOffset = 0;
   std::vector<std::uint8_t> thumbnail;
   std::vector<std::uint32_t> walkedIfds;
-  std::size_t secondBlockWalks = 0;
+  std::vector<std::size_t> blockStarts;  // of each block but the first, in walk order
   std::vector<cp932::Substitution> substitutions;
 
   bool operator==(const Result& o) const {
     return ok == o.ok && failure == o.failure && lines == o.lines && substitutions == o.substitutions &&
            thumbnailLength == o.thumbnailLength && thumbnailOffset == o.thumbnailOffset &&
-           thumbnail == o.thumbnail && walkedIfds == o.walkedIfds && secondBlockWalks == o.secondBlockWalks;
+           thumbnail == o.thumbnail && walkedIfds == o.walkedIfds && blockStarts == o.blockStarts;
   }
 };
 
@@ -119,7 +122,8 @@ Result Collect(const CExifReader& reader, bool ok) {
   r.thumbnailLength = reader.m_thumbnailLength;
   r.thumbnailOffset = reader.m_thumbnailOffset;
   r.walkedIfds.assign(reader.WalkedIfdsBegin(), reader.WalkedIfdsEnd());
-  r.secondBlockWalks = reader.SecondBlockWalks();
+  for (std::size_t block = 1; block < reader.BlockCount(); ++block) r.blockStarts.push_back(reader.BlockStart(block));
+  KAMVISTA_REQUIRE(reader.BlockStart(0) == 0 && reader.BlockStart(reader.BlockCount()) == r.walkedIfds.size());
   if (r.thumbnailLength > 0 &&
       static_cast<std::size_t>(r.thumbnailLength) <= CExifReader::kThumbnailCapacity) {
     r.thumbnail.assign(reader.m_thumbnail, reader.m_thumbnail + r.thumbnailLength);
@@ -154,19 +158,24 @@ void CheckAgainstInput(const Result& r, const std::uint8_t* data, std::size_t si
   // payload bytes.
   // Each entry lies in at most every IFD walked, and the GPS IFD adds its position line.
   KAMVISTA_REQUIRE(r.lines.size() <= 2 + CExifReader::kMaxIfdWalks * (head.payloadSize / kEntrySize) +
-                                         head.secondBlockSize / kEntrySize);
+                                         head.ownBlocksSize / kEntrySize);
   KAMVISTA_REQUIRE(r.walkedIfds.size() <= CExifReader::kMaxIfdWalks);
-  KAMVISTA_REQUIRE(r.secondBlockWalks <= r.walkedIfds.size());
-  KAMVISTA_REQUIRE(head.secondBlockSize > 0 || r.secondBlockWalks == r.walkedIfds.size());
-  // No IFD walked twice in its block. A second block begins with its Exif IFD, whose pointers may
-  // lead on inside it.
+  KAMVISTA_REQUIRE(r.blockStarts.size() <= CExifReader::kMaxOwnBlocks);
+  KAMVISTA_REQUIRE(head.ownBlocksSize > 0 || r.blockStarts.empty());
+  // No IFD walked twice in its block. A further block begins with its Exif or GPS IFD, whose
+  // pointers may lead on inside it.
   const auto walkedOnce = [](std::vector<std::uint32_t> ifds) {
     std::sort(ifds.begin(), ifds.end());
     return std::adjacent_find(ifds.begin(), ifds.end()) == ifds.end();
   };
-  const auto split = r.walkedIfds.begin() + static_cast<std::ptrdiff_t>(r.secondBlockWalks);
-  KAMVISTA_REQUIRE(walkedOnce({r.walkedIfds.begin(), split}));
-  KAMVISTA_REQUIRE(walkedOnce({split, r.walkedIfds.end()}));
+  std::vector<std::size_t> bounds = {0};
+  bounds.insert(bounds.end(), r.blockStarts.begin(), r.blockStarts.end());
+  bounds.push_back(r.walkedIfds.size());
+  for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
+    KAMVISTA_REQUIRE(bounds[i] <= bounds[i + 1]);
+    KAMVISTA_REQUIRE(walkedOnce({r.walkedIfds.begin() + static_cast<std::ptrdiff_t>(bounds[i]),
+                                 r.walkedIfds.begin() + static_cast<std::ptrdiff_t>(bounds[i + 1])}));
+  }
   // Whatever the entries point at, the listing stays small enough to show and copy at once.
   KAMVISTA_REQUIRE(r.lines.size() <= CExifReader::kMaxLines);
   std::size_t bytes = 0;

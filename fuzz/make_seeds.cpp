@@ -374,6 +374,13 @@ int main(int argc, char** argv) {
         Cr3WithExif({Tiff(ByteOrder::kIntel).Ifd0({Ascii(0x010F, "Canon"), Short(0x0112, 1)}).Build(),
                      Tiff(ByteOrder::kIntel).Ifd0(EdgeValues()).Build(), Bytes{}, Bytes{}})
             .bytes);
+    add("cr3_gps_ifd_block",
+        Cr3WithExif({Tiff(ByteOrder::kMotorola).Ifd0({Ascii(0x010F, "Canon")}).Build(), Bytes{}, Bytes{},
+                     Tiff(ByteOrder::kMotorola)
+                         .Ifd0({Ascii(0x0001, "S"), Rationals(0x0002, {33, 1, 52, 1, 0, 1}), Ascii(0x0003, "W"),
+                                Rationals(0x0004, {70, 1, 40, 1, 0, 1})})
+                         .Build()})
+            .bytes);
     add("png", PngWithExif(motorola).bytes);
     add("webp", WebpWithExif(motorola).bytes);
   } catch (const std::exception& e) {

@@ -39,6 +39,17 @@ constexpr IfdPointer kIfdPointers[] = {
 };
 static_assert(CExifReader::kMaxIfdWalks == 2 + std::size(kIfdPointers), "IFD0, IFD1 and one IFD a pointer");
 
+// The CR3 boxes that hold an IFD of their own as their block's first, in the order they are listed,
+// and the pointer row whose IFD each stands for.
+struct OwnBlock {
+  Cr3Block box;
+  std::size_t pointerRow;
+};
+constexpr OwnBlock kOwnBlocks[] = {{Cr3Block::kExifIfd, 0}, {Cr3Block::kGpsIfd, 1}};
+static_assert(std::size(kOwnBlocks) == CExifReader::kMaxOwnBlocks, "a start noted for each");
+static_assert(kIfdPointers[0].leadsTo == IfdKind::kExif && kIfdPointers[1].leadsTo == IfdKind::kGps,
+              "the rows the blocks stand for");
+
 // Whether the entry's number is a place in the block: its values' offset, an IFD it points at, or
 // the thumbnail's offset.
 bool LeadsIntoBlock(const ExifEntry& entry) {
@@ -86,7 +97,7 @@ void CExifReader::Reset() {
   m_gpsPosition.Clear();
   m_walkedIfdCount = 0;
   m_blockWalks = 0;
-  m_inSecondBlock = false;
+  m_ownBlockCount = 0;
 }
 
 bool CExifReader::Fail(ExifReadFailure failure) {
@@ -131,18 +142,22 @@ bool CExifReader::Parse(ByteSource& source, const std::string& path) {
   const ExifLocation& location = found.location;
   if (location.failure != ExifReadFailure::kNone) return Fail(location.failure);
   m_tiffMagic = found.note.tiffMagic;
-  // A CR3 keeps its Exif IFD in a TIFF block of its own, which no pointer in IFD0's leads to. It is
-  // looked for first: a fetch takes back what the source lent before, the first block's bytes too.
-  ExifLocation exifIfdBlock;
-  exifIfdBlock.failure = ExifReadFailure::kNoExif;
-  if (m_container == ExifContainer::kCr3) exifIfdBlock = LocateCr3Block(source, Cr3Block::kExifIfd);
+  // A CR3 keeps its Exif and GPS IFDs in TIFF blocks of their own, which no pointer in IFD0's leads
+  // to. They are looked for first: a fetch takes back what the source lent before, the first block's
+  // bytes too.
+  ExifLocation ownBlocks[kMaxOwnBlocks];
+  if (m_container == ExifContainer::kCr3) {
+    for (std::size_t i = 0; i < kMaxOwnBlocks; ++i) ownBlocks[i] = LocateCr3Block(source, kOwnBlocks[i].box);
+  }
   // What the file holds of the block; a source may find the file shorter than it said while it reads.
   const std::uint64_t size = source.Size();
   const std::uint64_t inFile = size > location.tiffOffset ? size - location.tiffOffset : 0;
   m_payload = TiffBlock(source, location.tiffOffset, std::min(inFile, location.tiffLength));
   try {
     Finish(path);
-    if (exifIfdBlock.failure == ExifReadFailure::kNone) WalkExifIfdBlock(source, exifIfdBlock);
+    for (std::size_t i = 0; i < kMaxOwnBlocks; ++i) {
+      if (ownBlocks[i].failure == ExifReadFailure::kNone) WalkOwnBlock(source, ownBlocks[i], kOwnBlocks[i].pointerRow);
+    }
     m_lines.resize(m_lineCount);
   } catch (const std::bad_alloc&) {
     // Lines are overwritten in place, so a listing cut short here would end in the previous
@@ -197,22 +212,21 @@ void CExifReader::Finish(const std::string& path) {
   }
 }
 
-void CExifReader::WalkExifIfdBlock(ByteSource& source, const ExifLocation& block) {
-  // Its lines are the Exif IFD's, as if IFD0 pointed at it; a pointer in IFD0 that was followed
-  // already had the say.
-  const std::uint32_t exifBit = 1u << 0;
-  static_assert(kIfdPointers[0].leadsTo == IfdKind::kExif, "the Exif IFD pointer is the table's first row");
-  if (m_listingFull || (m_pointersFollowed & exifBit)) return;
+void CExifReader::WalkOwnBlock(ByteSource& source, const ExifLocation& block, std::size_t pointerRow) {
+  // Its lines are those of the IFD the pointer row leads to, as if IFD0 pointed at it; a pointer in
+  // IFD0 that was followed already had the say.
+  const std::uint32_t bit = 1u << pointerRow;
+  if (m_listingFull || (m_pointersFollowed & bit)) return;
   const std::uint64_t size = source.Size();
   const std::uint64_t inFile = size > block.tiffOffset ? size - block.tiffOffset : 0;
   m_payload = TiffBlock(source, block.tiffOffset, std::min(inFile, block.tiffLength));
   if (!m_payload.Holds(2, 2) || m_payload.bytes().Get16(2) != 42 || !m_payload.Holds(4, 4)) return;
-  m_pointersFollowed |= exifBit;
+  m_pointersFollowed |= bit;
   m_blockWalks = m_walkedIfdCount;
-  m_inSecondBlock = true;
+  m_ownBlockStarts[m_ownBlockCount++] = m_walkedIfdCount;
   // The thumbnail is the first block's, copied already; offsets met here count from another start.
   const std::int32_t thumbnailOffset = m_thumbnailOffset, thumbnailLength = m_thumbnailLength;
-  WalkIfd(m_payload.bytes().Get32(4), IfdKind::kExif);
+  WalkIfd(m_payload.bytes().Get32(4), kIfdPointers[pointerRow].leadsTo);
   m_thumbnailOffset = thumbnailOffset;
   m_thumbnailLength = thumbnailLength;
 }

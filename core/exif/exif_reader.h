@@ -64,12 +64,18 @@ class CExifReader {
   // the whole file, unless reading fails on the way.
   bool ReadFrom(ByteSource& source, std::string path);
 
-  // Payload offsets of the IFDs the last read walked, in the order it began them. Those from
-  // SecondBlockWalks() on lie in a second block (a CR3's Exif IFD, in its CMT2 box), their offsets
-  // counting from that block's start; it is the number of walks when there is none.
+  // Payload offsets of the IFDs the last read walked, in the order it began them. A CR3 keeps its
+  // Exif and GPS IFDs in blocks of their own (its CMT2 and CMT4 boxes): the walks from
+  // BlockStart(1) on lie in the first of those it walked, from BlockStart(2) on in the next, their
+  // offsets counting from that block's start. BlockStart(0) is 0 and BlockStart(BlockCount()) the
+  // number of walks.
   const std::uint32_t* WalkedIfdsBegin() const { return m_walkedIfds; }
   const std::uint32_t* WalkedIfdsEnd() const { return m_walkedIfds + m_walkedIfdCount; }
-  std::size_t SecondBlockWalks() const { return m_inSecondBlock ? m_blockWalks : m_walkedIfdCount; }
+  std::size_t BlockCount() const { return 1 + m_ownBlockCount; }
+  std::size_t BlockStart(std::size_t block) const {
+    return block == 0 ? 0 : block <= m_ownBlockCount ? m_ownBlockStarts[block - 1] : m_walkedIfdCount;
+  }
+  static constexpr std::size_t kMaxOwnBlocks = 2;
 
   // Whether a read copies the thumbnail into m_thumbnail. A caller that shows none (the dump tool)
   // turns it off and saves copying up to 32 KiB a photo; m_thumbnailLength then stays 0.
@@ -104,8 +110,9 @@ class CExifReader {
   bool Fail(ExifReadFailure failure);
 
   void ParseTiffHeader();
-  // Walks the first IFD of `block` as the Exif IFD, unless a pointer of IFD0's led to one.
-  void WalkExifIfdBlock(ByteSource& source, const ExifLocation& block);
+  // Walks the first IFD of `block` as the IFD of the pointer table's row `pointerRow`, unless a
+  // pointer of that row led to one already.
+  void WalkOwnBlock(ByteSource& source, const ExifLocation& block, std::size_t pointerRow);
   // Walks the IFD at `offset`, of kind `ifd`, unless this read walked it already or the listing is
   // full.
   void WalkIfd(std::uint32_t offset, IfdKind ifd);
@@ -154,7 +161,8 @@ class CExifReader {
   std::uint32_t m_walkedIfds[kMaxIfdWalks] = {};
   std::size_t m_walkedIfdCount = 0;
   std::size_t m_blockWalks = 0;  // where the walks of the block being walked begin in m_walkedIfds
-  bool m_inSecondBlock = false;
+  std::size_t m_ownBlockStarts[kMaxOwnBlocks] = {};  // where each further block's walks begin
+  std::size_t m_ownBlockCount = 0;
   std::size_t m_lineCount = 0;     // lines of the read in progress; m_lines may hold spare ones
   std::size_t m_listingBytes = 0;  // bytes in those lines
 };

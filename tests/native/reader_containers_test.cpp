@@ -130,10 +130,11 @@ TEST_P(ContainersInBothOrders, EveryContainerListsWhatTheJpegLists) {
   std::remove(path.c_str());
 }
 
-// A CR3 as Canon writes it: IFD0 in CMT1, and the Exif IFD as the first IFD of a TIFF block of its
-// own in CMT2, which no pointer leads to. It lists IFD0's lines, then the Exif IFD's, labelled as the
-// Exif IFD's (their tags mean other things in IFD0), as a JPEG lists IFD0 with its pointer.
-TEST_P(ContainersInBothOrders, Cr3ListsTheExifIfdOfItsOwnBlockAfterIfd0) {
+// A CR3 as Canon writes it: IFD0 in CMT1, and the Exif and GPS IFDs each as the first IFD of a TIFF
+// block of its own, in CMT2 and CMT4, which no pointer leads to. It lists IFD0's lines, then the Exif
+// IFD's, then the GPS IFD's with the position, each labelled as that IFD's (their tags mean other
+// things in IFD0), as a JPEG lists IFD0 with its pointers.
+TEST_P(ContainersInBothOrders, Cr3ListsTheExifAndGpsIfdsOfTheirOwnBlocksAfterIfd0) {
   using fixture::Tiff;
   const std::vector<fixture::Entry> ifd0 = {fixture::Ascii(exif_tag::kMake, "Canon"),
                                             fixture::Ascii(exif_tag::kModel, "Canon EOS R6"),
@@ -142,26 +143,35 @@ TEST_P(ContainersInBothOrders, Cr3ListsTheExifIfdOfItsOwnBlockAfterIfd0) {
       fixture::Rational(exif_tag::kExposureTime, 1, 250), fixture::Rational(exif_tag::kFNumber, 40, 10),
       fixture::Short(exif_tag::kIsoSpeedRatings, 400), fixture::Ascii(exif_tag::kDateTimeOriginal, "2026:12:24 18:30:00"),
       fixture::Long(exif_tag::kPixelXDimension, 5472)};
-  std::vector<fixture::Entry> withPointer = ifd0;
-  withPointer.push_back(fixture::ExifPointer());
+  const std::vector<fixture::Entry> gpsIfd = {
+      fixture::Ascii(gps_tag::kLatitudeRef, "N"), fixture::Rationals(gps_tag::kLatitude, {35, 1, 39, 1, 3120, 100}),
+      fixture::Ascii(gps_tag::kLongitudeRef, "E"), fixture::Rationals(gps_tag::kLongitude, {139, 1, 44, 1, 4350, 100})};
+  std::vector<fixture::Entry> withPointers = ifd0;
+  withPointers.push_back(fixture::ExifPointer());
+  withPointers.push_back(fixture::GpsPointer());
   CExifReader jpeg;
-  ASSERT_TRUE(ReadJpeg(jpeg, fixture::JpegWithApp1(Tiff(order()).Ifd0(withPointer).ExifIfd(exif))));
-  ASSERT_EQ(jpeg.m_lines.size(), 1 + 4 + exif.size());
-  CExifReader expected;  // the JPEG's lines without the pointer's
+  ASSERT_TRUE(ReadJpeg(jpeg, fixture::JpegWithApp1(Tiff(order()).Ifd0(withPointers).ExifIfd(exif).GpsIfd(gpsIfd))));
+  // The file, IFD0, the Exif pointer and IFD, the GPS pointer and IFD, the position.
+  ASSERT_EQ(jpeg.m_lines.size(), 1 + ifd0.size() + 1 + exif.size() + 1 + gpsIfd.size() + 1);
+  CExifReader expected;  // the JPEG's lines without the pointers'
   expected.m_lines = jpeg.m_lines;
-  expected.m_lines.erase(expected.m_lines.begin() + 4);
+  const auto exifPointerLine = expected.m_lines.begin() + 1 + static_cast<std::ptrdiff_t>(ifd0.size());
+  expected.m_lines.erase(exifPointerLine + 1 + static_cast<std::ptrdiff_t>(exif.size()));
+  expected.m_lines.erase(exifPointerLine);
   expected.m_imageWidth = 5472;
   expected.m_orientation = 6;
 
   const Bytes cmt1 = Tiff(order()).Ifd0(ifd0).Build();
   const Bytes cmt2 = Tiff(order()).Ifd0(exif).Build();
-  const Bytes gps = Tiff(order()).Ifd0({fixture::Short(0x0001, 0x4E00)}).Build();
+  const Bytes gps = Tiff(order()).Ifd0(gpsIfd).Build();
   const Bytes canon = fixture::Cr3WithExif({cmt1, cmt2, Bytes{}, gps}).bytes;
   CExifReader read;
   ASSERT_TRUE(read.ReadBytes(canon.data(), canon.size(), "C:\\DCIM\\IMG_0001.CR3"));
   ExpectSameReading(read, expected, false);
-  EXPECT_EQ(read.SecondBlockWalks(), 1u);
-  EXPECT_EQ(read.WalkedIfdsEnd() - read.WalkedIfdsBegin(), 2);
+  ASSERT_EQ(read.BlockCount(), 3u);
+  EXPECT_EQ(read.BlockStart(1), 1u);
+  EXPECT_EQ(read.BlockStart(2), 2u);
+  EXPECT_EQ(read.WalkedIfdsEnd() - read.WalkedIfdsBegin(), 3);
 
   // Lent sparingly, and with more than was asked: bytes kept from a fetch before the last are gone.
   for (std::size_t extra : {0, 4096}) {
@@ -170,17 +180,27 @@ TEST_P(ContainersInBothOrders, Cr3ListsTheExifIfdOfItsOwnBlockAfterIfd0) {
     ExpectSameReading(read, expected, false);
   }
 
-  // Without CMT2 the IFD0 lines alone; with a pointer in CMT1 the pointer has the say, and CMT2 is
-  // not listed as a second Exif IFD.
+  // Without CMT2 and CMT4 the IFD0 lines alone; with the GPS block alone, its lines after IFD0's.
   const Bytes alone = fixture::Cr3WithExif({cmt1, Bytes{}, Bytes{}, Bytes{}}).bytes;
   ASSERT_TRUE(read.ReadBytes(alone.data(), alone.size(), "x"));
   EXPECT_EQ(read.m_lines.size(), 1 + ifd0.size());
-  EXPECT_EQ(read.SecondBlockWalks(), 1u) << "no walk in a second block";
-  const Bytes pointed =
-      fixture::Cr3WithExif({Tiff(order()).Ifd0(withPointer).ExifIfd(exif).Build(), cmt2, Bytes{}, Bytes{}}).bytes;
+  EXPECT_EQ(read.BlockCount(), 1u) << "no walk in a block of its own";
+  const Bytes gpsAlone = fixture::Cr3WithExif({cmt1, Bytes{}, Bytes{}, gps}).bytes;
+  ASSERT_TRUE(read.ReadBytes(gpsAlone.data(), gpsAlone.size(), "x"));
+  std::vector<std::string> ifd0AndGps(expected.m_lines.begin() + 1, expected.m_lines.begin() + 1 + ifd0.size());
+  ifd0AndGps.insert(ifd0AndGps.end(), expected.m_lines.end() - static_cast<std::ptrdiff_t>(gpsIfd.size() + 1),
+                    expected.m_lines.end());
+  EXPECT_EQ(std::vector<std::string>(read.m_lines.begin() + 1, read.m_lines.end()), ifd0AndGps);
+  EXPECT_EQ(read.BlockCount(), 2u);
+  // With pointers in CMT1 the pointers have the say, and neither CMT2 nor CMT4 is listed a second
+  // time.
+  const Bytes pointed = fixture::Cr3WithExif(
+                            {Tiff(order()).Ifd0(withPointers).ExifIfd(exif).GpsIfd(gpsIfd).Build(), cmt2, Bytes{}, gps})
+                            .bytes;
   ASSERT_TRUE(read.ReadBytes(pointed.data(), pointed.size(), "x"));
   EXPECT_EQ(std::vector<std::string>(read.m_lines.begin() + 1, read.m_lines.end()),
             std::vector<std::string>(jpeg.m_lines.begin() + 1, jpeg.m_lines.end()));
+  EXPECT_EQ(read.BlockCount(), 1u);
 
   // The thumbnail is IFD1's of CMT1: a thumbnail's tags in CMT2 count from that block's start, and
   // neither replace nor make one.
