@@ -10,36 +10,18 @@
 #include <memory>
 #include <optional>
 
-namespace picture {
+#include "picture/orientation.h"
+#include "picture/pixel_target.h"
 
-// Bytes per row of a 24-bit DIB: three a pixel, rounded up to a multiple of four.
-constexpr std::size_t StrideOf(int width) {
-  return (3 * static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
-}
+namespace picture {
 
 // The reduction asked of the library for a request n: the largest power of two not above n, so 1, 2,
 // 4 or 8. A request below 1 is taken as 1 and one above 8 as 8.
 int ReductionFor(int n);
 
-struct PixelSize {
-  int width;
-  int height;
-};
-
 // Size of a width x height picture decoded at request n: each side divided by the reduction,
 // rounded up, as the library does it.
 PixelSize ReducedSize(int width, int height, int n);
-
-// Where the decoded rows go.
-class PixelTarget {
- public:
-  // Called once, when the output size is known. Returns the first byte of `height` rows of `stride`
-  // bytes (the picture's bottom row first), or nullptr to give the decode up.
-  virtual std::uint8_t* Allocate(int width, int height, std::size_t stride) = 0;
-
- protected:
-  ~PixelTarget() = default;
-};
 
 // No output limit: a whole photo of any size the library and the target can hold.
 constexpr std::uint64_t kAnyPixelCount = ~std::uint64_t{0};
