@@ -27,25 +27,37 @@ constexpr std::uint32_t kMaxEntries = 1024;
 // Markers looked at before a JPEG's scan; a camera's preview has a dozen.
 constexpr int kMaxMarkers = 128;
 
+// The candidates a walk offers, checked once the walk is over: the check reads through the source,
+// which lends its bytes only until the next fetch, and the walk's reader still holds some.
 class Previews {
  public:
   explicit Previews(ByteSource& source) : source_(source) {}
 
-  // A candidate at [offset, offset + length): kept when it lies in the file and is a JPEG to decode.
   void Offer(std::uint64_t offset, std::uint64_t length) {
-    if (length == 0 || !Inside(offset, length, source_.Size()) || found_.size() >= kMaxRawPreviews) return;
-    for (const RawPreview& p : found_) {
-      if (p.offset == offset) return;
-    }
-    RawPreview preview{offset, length, 0, 0};
-    if (JpegFrameIn(source_, offset, length, preview.width, preview.height)) found_.push_back(preview);
+    if (offered_.size() < kMaxOffers) offered_.push_back({offset, length, 0, 0});
   }
 
-  std::vector<RawPreview> Take() { return std::move(found_); }
+  // Those that lie in the file and are JPEGs to decode, each place once.
+  std::vector<RawPreview> Take() {
+    std::vector<RawPreview> found;
+    for (RawPreview preview : offered_) {
+      if (preview.length == 0 || !Inside(preview.offset, preview.length, source_.Size())) continue;
+      if (found.size() >= kMaxRawPreviews) break;
+      const bool again = std::any_of(found.begin(), found.end(),
+                                     [&](const RawPreview& p) { return p.offset == preview.offset; });
+      if (!again && JpegFrameIn(source_, preview.offset, preview.length, preview.width, preview.height)) {
+        found.push_back(preview);
+      }
+    }
+    return found;
+  }
 
  private:
+  // Two or three an IFD at most, whose number the walk bounds.
+  static constexpr std::size_t kMaxOffers = 64;
+
   ByteSource& source_;
-  std::vector<RawPreview> found_;
+  std::vector<RawPreview> offered_;
 };
 
 // TIFF numbers through the reader, in the file's byte order.

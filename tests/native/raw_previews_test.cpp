@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture/isobmff_builder.h"
 #include "fixture/jpeg_writer.h"
 #include "fixture/raw_builder.h"
 #include "picture/jpeg_decode.h"
