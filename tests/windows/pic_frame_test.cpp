@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "fixture/camera_exif.h"
+#include "fixture/jpeg_writer.h"
+#include "fixture/raw_builder.h"
 #include "framework/app.h"
 #include "framework/exceptions.h"
 #include "picframe/pic_frame.h"
+#include "picture/fit_rule.h"
 #include "res/resource.h"
 #include "tests/windows/container_photo.h"
 #include "tests/windows/modal_watch.h"
@@ -317,6 +320,78 @@ TEST_F(FrameTest, LoadingPostsARepaintThatDrawsBarsAndPicture) {
                       {638, 399, kBlack}});
 }
 
+// A portrait photo stored as landscape pixels with Orientation 6 stands upright in both the preview
+// (from its thumbnail) and the frame (from the whole photo): the stored quadrants red, green, blue,
+// white turned a quarter clockwise are blue, red, white, green.
+TEST_F(FrameTest, AnOrientationSixPhotoStandsUprightInThePreviewAndTheFrame) {
+  fixture::CameraShot shot;
+  shot.thumbnail = fixture::EncodeJpeg(fixture::Quadrants(64, 48));
+  shot.orientation = 6;
+  shot.width = 384;
+  shot.height = 288;
+  const std::string path =
+      WriteBytes("kamvista frame portrait.jpg", fixture::CameraPhotoFile(shot, fixture::Quadrants(384, 288)));
+  List({path});
+  const HWND frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  SetClientSize(frame, 640, 400);
+  EXPECT_EQ(ShowAndLoad(), LoadPictureParam(1, picture::Orientation::kTurn90)) << "by the upright width, 288";
+  ASSERT_TRUE(wintest::PumpUntil([&] { return !m_dialog.m_frame->Loading(); }, 5000));
+  Pump();
+
+  EXPECT_EQ(m_dialog.m_picture.m_width, 48);
+  EXPECT_EQ(m_dialog.m_picture.m_height, 64);
+  RECT area;
+  GetWindowRect(GetDlgItem(m_dialog.m_window, IDC_DROPAREA), &area);
+  MapWindowPoints(nullptr, m_dialog.m_window, reinterpret_cast<POINT*>(&area), 2);
+  const auto fit = picture::FitInto(area.right - area.left, area.bottom - area.top, 48, 64);
+  const int left = area.left + fit.x + fit.width / 4, right = area.left + fit.x + fit.width * 3 / 4;
+  const int top = area.top + fit.y + fit.height / 4, bottom = area.top + fit.y + fit.height * 3 / 4;
+  ExpectSpots(m_dialog.m_window,
+              {{left, top, kBlue}, {right, top, kRed}, {left, bottom, kWhite}, {right, bottom, kGreen}});
+
+  EXPECT_EQ(WindowText(frame), path + " (288X384)");
+  // Scaled by height: 288 x 384 in 640 x 400 is 300 wide, margins of 170.
+  ExpectSpots(frame, {{100, 200, kBlack},
+                      {245, 100, kBlue},
+                      {395, 100, kRed},
+                      {245, 300, kWhite},
+                      {395, 300, kGreen},
+                      {560, 200, kBlack}});
+}
+
+// A DNG shows its smallest JPEG preview in the preview and its largest in the frame; its sensor data,
+// lossless JPEG, in neither.
+TEST_F(FrameTest, ADngShowsItsPreviewsInBoth) {
+  fixture::JpegPicture small = fixture::Quadrants(64, 48), large = fixture::Quadrants(384, 288);
+  small.jfif = large.jfif = false;
+  using fixture::RawEntry;
+  std::vector<RawEntry> ifd0 = {fixture::RawLong(0x00FE, 1), fixture::SubIfds()};
+  for (const RawEntry& e : fixture::StripPreview(0, 7)) ifd0.push_back(e);
+  const fixture::RawTiffFile dng =
+      fixture::BuildRawTiff({fixture::ByteOrder::kIntel,
+                             42,
+                             {ifd0},
+                             {fixture::StripPreview(1, 7)},
+                             {fixture::EncodeJpeg(small), fixture::EncodeJpeg(large)}});
+  const std::string path = WriteBytes("kamvista frame raw.dng", dng.bytes);
+  List({path});
+  const HWND frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  SetClientSize(frame, 640, 400);
+  ShowAndLoad();
+  ASSERT_TRUE(wintest::PumpUntil([&] { return !m_dialog.m_frame->Loading(); }, 5000));
+  Pump();
+
+  EXPECT_EQ(m_dialog.m_picture.m_width, 64);
+  EXPECT_EQ(m_dialog.m_picture.m_height, 48);
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(m_dialog.m_window, IDC_DROPAREA))) << "the preview took the area";
+  EXPECT_EQ(WindowText(frame), path + " (384X288)");
+  // Scaled by height: 533 wide, margins of 53.
+  ExpectSpots(frame,
+              {{20, 200, kBlack}, {60, 20, kRed}, {580, 20, kGreen}, {60, 380, kBlue}, {580, 380, kWhite}});
+}
+
 TEST_F(FrameTest, ResizingRedrawsTheSameBitmapWithoutReadingTheFile) {
   const Photo photo = Write("kamvista frame resize.jpg", 384, 288, 384);
   List({photo.path});
@@ -459,7 +534,7 @@ TEST_F(FrameTest, BeforeTheFirstPhotoTheFramePaintsNothing) {
 
 // The decision for a photo that does not decode: the title keeps the form but gives the size of
 // what is shown, 0X0, and the whole client area is black, whatever was there before. libjpeg decodes
-// no HEIF, PNG or DNG: for them too, and without a box.
+// no HEIF or PNG, nor a DNG that holds no JPEG preview: for them too, and without a box.
 TEST_F(FrameTest, AFailedDecodeShowsBlackAndASizeOfNothing) {
   fixture::CameraShot shot;
   shot.width = 2048;
@@ -469,8 +544,10 @@ TEST_F(FrameTest, AFailedDecodeShowsBlackAndASizeOfNothing) {
   DeleteFileA(missing.c_str());
   const Photo good = Write("kamvista frame good.jpg", 384, 288, 384);
   std::vector<std::string> bads = {noImage, missing};
+  bads.push_back(
+      WriteBytes("kamvista frame raw.dng", wintest::ContainerPhoto("kamvista frame raw.dng", shot)));
   shot.thumbnail = fixture::EncodeJpeg(fixture::Quadrants(64, 48));
-  for (const char* name : {"kamvista frame phone.HEIC", "kamvista frame screen.png", "kamvista frame raw.dng"})
+  for (const char* name : {"kamvista frame phone.HEIC", "kamvista frame screen.png"})
     bads.push_back(WriteBytes(name, wintest::ContainerPhoto(name, shot)));
 
   for (const std::string& bad : bads) {
@@ -510,7 +587,8 @@ TEST_F(FrameTest, SteppingBetweenJpegsAndPhotosItCannotDecode) {
   const Photo jpeg = Write("kamvista frame step.jpg", 384, 288, 384);
   fixture::CameraShot shot;
   std::vector<std::string> paths = {jpeg.path};
-  for (const char* name : {"kamvista frame step.HEIC", "kamvista frame step.png", "kamvista frame step.dng"}) {
+  for (const char* name :
+       {"kamvista frame step.HEIC", "kamvista frame step.png", "kamvista frame step.dng"}) {
     paths.push_back(WriteBytes(name, wintest::ContainerPhoto(name, shot)));
     paths.push_back(jpeg.path);
   }

@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "dib/fit_draw.h"
 #include "framework/exceptions.h"
 #include "owners/owned.h"
-#include "dib/fit_draw.h"
+#include "shown_picture/shown_picture.h"
 
 namespace {
 
@@ -119,8 +120,13 @@ LRESULT CPicFrame::OnLoadPicture(WPARAM index, LPARAM reduction) {
   m_loadPath = m_host->FramePhotos()[static_cast<std::size_t>(at)];
   ++m_loadSerial;
   m_load = std::make_unique<CPictureLoad>();
+  // A raw file shows its largest JPEG preview; any other photo is decoded whole.
+  picture::FileSpan span;
+  const std::vector<RawPreview> previews = RawPreviewsOf(m_loadPath);
+  if (const RawPreview* largest = LargestPreview(previews)) span = {largest->offset, largest->length};
+  const auto orientation = picture::OrientationFromExif(static_cast<int>((reduction >> 8) & 0xF));
   // The decoder takes any request as one of its four reductions.
-  if (!m_load->Start(m_loadPath, static_cast<int>(reduction))) {
+  if (!m_load->Start(m_loadPath, static_cast<int>(reduction & 0xFF), orientation, span)) {
     FinishLoad();
     return 0;
   }

@@ -8,6 +8,7 @@
 #include "picture/fit_rule.h"
 #include "picture/jpeg_decode.h"
 #include "res/resource.h"
+#include "shown_picture/shown_picture.h"
 #include "viewer/viewer_messages.h"
 
 void CViewerDlg::ShowCurrent() {
@@ -18,7 +19,17 @@ void CViewerDlg::ShowCurrent() {
   // and showing exactly that is the wanted outcome, so the result is not looked at.
   m_reader.Read(m_path);
   FillTagList(m_reader.m_lines);
-  m_picture.DecodeMemory(m_reader.m_thumbnail, m_reader.m_thumbnailLength, 1);
+  m_orientation = ShownOrientation(m_reader.m_container, m_reader.m_orientation);
+  m_rawPreviews = RawPreviewsOf(m_path);
+  // A raw file's smallest preview, else the EXIF thumbnail; a large preview reduced to the
+  // thumbnail's bound.
+  if (const RawPreview* smallest = SmallestPreview(m_rawPreviews)) {
+    const int n = ReductionWithin({smallest->width, smallest->height}, picture::kMaxThumbnailPixels);
+    m_picture.DecodeFile(m_path, n, m_orientation, {smallest->offset, smallest->length},
+                         picture::kMaxThumbnailPixels);
+  } else {
+    m_picture.DecodeMemory(m_reader.m_thumbnail, m_reader.m_thumbnailLength, 1, m_orientation);
+  }
 
   char counter[64];
   std::snprintf(counter, sizeof counter, "%d/%d 枚", m_current + 1, count);
@@ -57,15 +68,20 @@ int CViewerDlg::LoadPictureReduction(int imageWidth, int clientWidth) {
   return picture::ReductionForWidth(imageWidth, clientWidth);
 }
 
-// Each photo by its own width: the one its EXIF block states, else the one its frame declares (a
-// photo saved by an editor often states none).
+// Each photo by its own upright width: a raw file's by its largest preview's frame; another's by
+// the width its EXIF block states, else by its frame's size (a photo saved by an editor often states
+// none), which a photo on its side needs for its height too.
 void CViewerDlg::PostLoadPicture(HWND frameWindow) const {
   RECT client = {};
   GetClientRect(frameWindow, &client);
-  int width = m_reader.m_imageWidth;
-  if (width <= 0 && m_current >= 0 && m_current < static_cast<int>(m_files.size())) {
-    if (const auto frame = picture::JpegFileFrameSize(m_files[m_current].c_str())) width = frame->width;
+  picture::PixelSize stored = {m_reader.m_imageWidth, 0};
+  if (const RawPreview* largest = LargestPreview(m_rawPreviews)) {
+    stored = {largest->width, largest->height};
+  } else if ((stored.width <= 0 || picture::SwapsSides(m_orientation)) && m_current >= 0 &&
+             m_current < static_cast<int>(m_files.size())) {
+    if (const auto frame = picture::JpegFileFrameSize(m_files[m_current].c_str())) stored = *frame;
   }
+  const int reduction = picture::ReductionForPhoto(stored, m_orientation, client.right - client.left);
   PostMessageA(frameWindow, WM_LOADPICTURE, static_cast<WPARAM>(m_current),
-               LoadPictureReduction(width, client.right - client.left));
+               LoadPictureParam(reduction, m_orientation));
 }

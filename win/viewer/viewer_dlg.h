@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "dib/picture.h"
 #include "exif/exif_reader.h"
+#include "exif/raw_previews.h"
 #include "framework/dialog.h"
 #include "handoff/path_chunks.h"
 #include "picframe/pic_frame.h"
-#include "dib/picture.h"
+#include "picture/orientation.h"
 #include "viewer/tag_list_tips.h"
 
 class CViewerDlg;
@@ -60,7 +62,7 @@ class CViewerDlg : public Dialog, public PicFrameHost {
 
   // The path of the photo on display (m_files[m_current] when it was shown).
   std::string m_path;
-  // The preview, decoded from the current photo's EXIF thumbnail.
+  // The preview, decoded from the current photo's EXIF thumbnail or a raw file's smallest preview.
   CPicture m_picture;
   HICON m_icon = nullptr;
   // A path arriving by WM_PATHCHUNK: 66 slots of four bytes.
@@ -70,6 +72,9 @@ class CViewerDlg : public Dialog, public PicFrameHost {
   // The photos being viewed, in intake order.
   std::vector<std::string> m_files;
   CExifReader m_reader;
+  // How the photo on display stands upright, and its JPEG previews when it is a raw file.
+  picture::Orientation m_orientation = picture::Orientation::kNormal;
+  std::vector<RawPreview> m_rawPreviews;
   // Edit IDC_CLIPEDIT's text: the copy command's clipboard text.
   std::string m_clipText;
   // The open enlarged window, not owned: it deletes itself and clears this on its way out.
