@@ -19,10 +19,11 @@ namespace {
 
 constexpr long kMaxFrameMemory = 256L * 1024 * 1024;
 
-// Rows the library writes into a band before they are turned into place: enough that the writes of
-// one stored column into an upright row are a run of consecutive bytes, few enough that the band stays
-// in the cache while it is read across.
-constexpr JDIMENSION kBandRows = 32;
+// Rows the library writes into a band before they are turned into place. Each stored column of a band
+// becomes a run of this many pixels in one upright row, and a photo's upright rows lie far apart in
+// memory: the longer the runs, the fewer times each row is gone back to. 128 rows of a 6000-pixel
+// photo are 3 MB, against the picture's 72.
+constexpr JDIMENSION kBandRows = 128;
 
 struct Input {
   const std::uint8_t* data;

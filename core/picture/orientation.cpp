@@ -17,6 +17,10 @@ bool MirrorsRows(Orientation o) { return o == Orientation::kMirrorH || o == Orie
 bool RowFromTop(Orientation o) { return o == Orientation::kTranspose || o == Orientation::kTurn90; }
 bool ColumnFromLeft(Orientation o) { return o == Orientation::kTranspose || o == Orientation::kTurn270; }
 
+// Upright pictures from this size up are written past the caches: a camera photo's 36 to 72 MB are,
+// a thumbnail's few kilobytes are not.
+constexpr std::size_t kStreamedBytes = 8 * 1024 * 1024;
+
 }  // namespace
 
 Orientation OrientationFromExif(int value) {
@@ -75,7 +79,8 @@ void TurnedTarget::PutRows(int first, int count, const std::uint8_t* rows, std::
   const ColumnsInto into = {
       fromTop ? UprightRow(0) : UprightRow(height_ - 1),
       fromTop ? -static_cast<std::ptrdiff_t>(stride_) : static_cast<std::ptrdiff_t>(stride_),
-      fromLeft ? first : stored_.height - 1 - first, fromLeft};
+      fromLeft ? first : stored_.height - 1 - first, fromLeft,
+      stride_ * static_cast<std::size_t>(height_) >= kStreamedBytes};
   CopyBandAsColumns(rows, pitch, pixelBytes, width, count, into);
 }
 

@@ -1,5 +1,6 @@
 #include "picture/turn_rows.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -36,7 +37,28 @@ void StoreBgr(std::uint8_t* to, __m128i packed) {
 
 __m128i Load(const std::uint8_t* from) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)); }
 
-constexpr int kAhead = 32;
+// The band rows a tile holds: each of its rows goes to the upright picture as 3 * kTileRows bytes.
+constexpr int kTileRows = 128;
+
+// Copies `bytes` to `to`. Streamed, the whole cache lines among them go straight to memory: the
+// processor neither reads them first nor keeps them, which is what a picture far larger than the
+// cache, written a run here and a run there, needs. The lines the run covers in part are written as
+// usual, since another run writes the rest of them.
+void WriteRun(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, bool streamed) {
+  std::size_t head = streamed ? (64 - (reinterpret_cast<std::uintptr_t>(to) & 63)) & 63 : bytes;
+  if (head >= bytes) {
+    std::memcpy(to, from, bytes);
+    return;
+  }
+  std::memcpy(to, from, head);
+  std::size_t i = head;
+  for (; i + 64 <= bytes; i += 64) {
+    for (std::size_t j = 0; j < 64; j += 16) {
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to + i + j), Load(from + i + j));
+    }
+  }
+  std::memcpy(to + i, from + i, bytes - i);
+}
 
 __m128i Reversed(__m128i v) { return _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3)); }
 #endif
@@ -63,42 +85,45 @@ void CopyBandAsColumns(const std::uint8_t* rows, std::size_t pitch, std::size_t 
 #if defined(__SSE2__)
   if (pixelBytes == 4) {
     // Four stored columns at a time, down the band in steps of four rows: each step is a 4 x 4 block
-    // turned in registers, whose columns are four pixels side by side in four upright rows. Going down
-    // the band before across, each upright row is written in one run of consecutive bytes.
+    // turned in registers, whose columns are four pixels side by side in four upright rows. They are
+    // put together in a tile that stays in the cache, and each of its rows then goes to its upright
+    // row in one run of consecutive bytes.
+    alignas(16) std::uint8_t tile[4][3 * kTileRows];
     for (; x + 4 <= width; x += 4) {
-      std::uint8_t* const to[4] = {row(x), row(x + 1), row(x + 2), row(x + 3)};
-      if (x + kAhead + 4 <= width) {
-        const int low = into.ascending ? column(0) : column(count - 1);
-        for (int k = 0; k < 4; ++k) {
-          const std::uint8_t* run = PixelOf(row(x + kAhead + k), low);
-          for (int b = 0; b < 3 * count; b += 64)
-            _mm_prefetch(reinterpret_cast<const char*>(run + b), _MM_HINT_T0);
-          _mm_prefetch(reinterpret_cast<const char*>(run + 3 * count - 1), _MM_HINT_T0);
+      const std::uint8_t* const band = rows + 4 * static_cast<std::size_t>(x);
+      for (int start = 0; start < count; start += kTileRows) {
+        const int n = count - start < kTileRows ? count - start : kTileRows;
+        // Band row start + i stands at pixel i of the tile, or at pixel n - 1 - i: the run's bytes
+        // ascend either way.
+        const auto at = [&into, n](int i) { return into.ascending ? i : n - 1 - i; };
+        const std::uint8_t* from = band + pitch * static_cast<std::size_t>(start);
+        int i = 0;
+        for (; i + 4 <= n; i += 4, from += 4 * pitch) {
+          const __m128i r0 = Load(from);
+          const __m128i r1 = Load(from + pitch);
+          const __m128i r2 = Load(from + 2 * pitch);
+          const __m128i r3 = Load(from + 3 * pitch);
+          const __m128i a = _mm_unpacklo_epi32(r0, r1);
+          const __m128i b = _mm_unpacklo_epi32(r2, r3);
+          const __m128i c = _mm_unpackhi_epi32(r0, r1);
+          const __m128i d = _mm_unpackhi_epi32(r2, r3);
+          const __m128i columns[4] = {_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b),
+                                      _mm_unpacklo_epi64(c, d), _mm_unpackhi_epi64(c, d)};
+          const int first = into.ascending ? at(i) : at(i + 3);
+          for (int k = 0; k < 4; ++k) {
+            StoreBgr(PixelOf(tile[k], first), PackBgr(into.ascending ? columns[k] : Reversed(columns[k])));
+          }
         }
-      }
-      const std::uint8_t* from = rows + 4 * static_cast<std::size_t>(x);
-      int i = 0;
-      for (; i + 4 <= count; i += 4, from += 4 * pitch) {
-        const __m128i r0 = Load(from);
-        const __m128i r1 = Load(from + pitch);
-        const __m128i r2 = Load(from + 2 * pitch);
-        const __m128i r3 = Load(from + 3 * pitch);
-        const __m128i a = _mm_unpacklo_epi32(r0, r1);
-        const __m128i b = _mm_unpacklo_epi32(r2, r3);
-        const __m128i c = _mm_unpackhi_epi32(r0, r1);
-        const __m128i d = _mm_unpackhi_epi32(r2, r3);
-        const __m128i columns[4] = {_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b),
-                                    _mm_unpacklo_epi64(c, d), _mm_unpackhi_epi64(c, d)};
-        // Band rows i to i + 3 stand at pixels column(i) onwards, or at column(i + 3) onwards reversed.
-        const int at = into.ascending ? column(i) : column(i + 3);
-        for (int k = 0; k < 4; ++k) {
-          StoreBgr(PixelOf(to[k], at), PackBgr(into.ascending ? columns[k] : Reversed(columns[k])));
+        for (; i < n; ++i, from += pitch) {
+          for (int k = 0; k < 4; ++k) CopyPixel(from + 4 * k, PixelOf(tile[k], at(i)));
         }
-      }
-      for (; i < count; ++i, from += pitch) {
-        for (int k = 0; k < 4; ++k) CopyPixel(from + 4 * k, PixelOf(to[k], column(i)));
+        const int low = into.ascending ? column(start) : column(start + n - 1);
+        for (int k = 0; k < 4; ++k) {
+          WriteRun(PixelOf(row(x + k), low), tile[k], 3 * static_cast<std::size_t>(n), into.streamed);
+        }
       }
     }
+    if (into.streamed) _mm_sfence();
   }
 #endif
   for (; x < width; ++x) {

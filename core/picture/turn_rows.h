@@ -19,6 +19,9 @@ struct ColumnsInto {
   std::ptrdiff_t rowStep;
   int firstColumn;
   bool ascending;
+  // Whether the upright picture is far larger than the processor's caches: its runs then go straight
+  // to memory.
+  bool streamed;
 };
 
 // `count` stored rows of `width` pixels, `pitch` bytes apart, each pixel `pixelBytes` (3 or 4), written
