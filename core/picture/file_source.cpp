@@ -11,8 +11,11 @@ void DoNothing(j_decompress_ptr) {}
 // The next block, straight from the file; 0 at its end.
 std::size_t ReadBlock(FileSource* source) {
   if (source->endOfFile) return 0;
-  const std::size_t count = std::fread(source->buffer, 1, source->capacity, source->file);
+  const std::size_t wanted =
+      source->left < source->capacity ? static_cast<std::size_t>(source->left) : source->capacity;
+  const std::size_t count = wanted > 0 ? std::fread(source->buffer, 1, wanted, source->file) : 0;
   source->endOfFile = count < source->capacity;
+  source->left -= count;
   if (count > 0) {
     source->pub.next_input_byte = source->buffer;
     source->pub.bytes_in_buffer = count;
@@ -50,7 +53,8 @@ void SkipInputData(j_decompress_ptr cinfo, long count) {
 
 }  // namespace
 
-void UseFileSource(j_decompress_ptr cinfo, std::FILE* file, JOCTET* buffer, std::size_t capacity) {
+void UseFileSource(j_decompress_ptr cinfo, std::FILE* file, JOCTET* buffer, std::size_t capacity,
+                   std::uint64_t length) {
   if (cinfo->src == nullptr) {
     cinfo->src = static_cast<jpeg_source_mgr*>((*cinfo->mem->alloc_small)(
         reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(FileSource)));
@@ -66,6 +70,7 @@ void UseFileSource(j_decompress_ptr cinfo, std::FILE* file, JOCTET* buffer, std:
   source->file = file;
   source->buffer = buffer;
   source->capacity = capacity;
+  source->left = length;
   source->startOfFile = true;
   source->endOfFile = false;
 }

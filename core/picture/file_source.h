@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 // After <cstdio>: jpeglib.h uses FILE and size_t without declaring them.
@@ -22,14 +23,17 @@ struct FileSource {
   std::FILE* file;
   JOCTET* buffer;
   std::size_t capacity;
-  bool startOfFile;  // nothing read yet: an empty file is an error, not a short one
+  std::uint64_t left;  // bytes of the file that are still the JPEG's
+  bool startOfFile;    // nothing read yet: an empty file is an error, not a short one
   bool endOfFile;
 };
 
 // Installs (on first use, in the object's permanent pool) and points the source at an open file,
 // read from where it stands. buffer holds capacity bytes (at least 2) and must stay valid until the
 // decode ends; the source never closes the file. Reads go through the C runtime's stream, so a file
-// made unbuffered saves a copy of every block.
-void UseFileSource(j_decompress_ptr cinfo, std::FILE* file, JOCTET* buffer, std::size_t capacity);
+// made unbuffered saves a copy of every block. Only `length` bytes from where the file stands are
+// read: a JPEG inside a larger file ends where its span does.
+void UseFileSource(j_decompress_ptr cinfo, std::FILE* file, JOCTET* buffer, std::size_t capacity,
+                   std::uint64_t length = ~std::uint64_t{0});
 
 }  // namespace picture

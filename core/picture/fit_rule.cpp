@@ -23,4 +23,8 @@ int ReductionForWidth(int imageWidth, int areaWidth) {
   return scale >= 8 ? 8 : scale;
 }
 
+int ReductionForPhoto(PixelSize storedSize, Orientation orientation, int areaWidth) {
+  return ReductionForWidth(TurnedSize(storedSize, orientation).width, areaWidth);
+}
+
 }  // namespace picture

@@ -1,6 +1,8 @@
 // How a picture is fitted into an area with its aspect ratio kept. Pure arithmetic, no window.
 #pragma once
 
+#include "picture/orientation.h"
+
 namespace picture {
 
 struct Fit {
@@ -18,5 +20,9 @@ Fit FitInto(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight);
 // wide: the whole times the photo is wider, so that the decode stays near the area's width. An area
 // with no width shows nothing, and the cheapest decode will do.
 int ReductionForWidth(int imageWidth, int areaWidth);
+
+// The same for a photo stored storedSize and shown upright as `orientation` says: by its upright
+// width, which for a photo on its side is the stored height.
+int ReductionForPhoto(PixelSize storedSize, Orientation orientation, int areaWidth);
 
 }  // namespace picture

@@ -19,11 +19,17 @@ namespace {
 
 constexpr long kMaxFrameMemory = 256L * 1024 * 1024;
 
+// Rows the library writes into a band before they are turned into place: enough that the writes of
+// one stored column into an upright row are a run of consecutive bytes, few enough that the band stays
+// in the cache while it is read across.
+constexpr JDIMENSION kBandRows = 32;
+
 struct Input {
   const std::uint8_t* data;
   std::size_t length;
   std::FILE* file;  // null for memory input
   JOCTET* fileBuffer;
+  std::uint64_t fileLength;  // the bytes of the file from where it stands that are the JPEG
   std::uint64_t maxPixels;
 };
 
@@ -56,6 +62,15 @@ struct Closer {
 };
 using File = std::unique_ptr<std::FILE, Closer>;
 
+// Offsets in a raw file can lie past 2 GiB, beyond what a long reaches on Windows.
+bool SeekTo(std::FILE* file, std::uint64_t offset) {
+#ifdef _WIN32
+  return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0;
+#else
+  return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+}
+
 }  // namespace
 
 struct JpegDecode::State {
@@ -66,10 +81,12 @@ struct JpegDecode::State {
   std::unique_ptr<JOCTET[]> fileBuffer;
   Decompressor d;
   Phase phase = Phase::kNew;
-  std::uint8_t* pixels = nullptr;
-  std::size_t stride = 0;
+  std::unique_ptr<TurnedTarget> turned;
   bool cmyk = false;
   JSAMPARRAY cmykRow = nullptr;
+  // Rows decoded ahead of their turn, for the orientations whose rows become columns; null otherwise.
+  JSAMPROW band[kBandRows] = {};
+  std::size_t bandPitch = 0;
 };
 
 namespace {
@@ -80,7 +97,7 @@ using Phase = State::Phase;
 // These run inside the error trap, whose jump back skips their frames: they own nothing with a
 // destructor, and all they allocate belongs to the decompression object's pools, which the state's
 // owner destroys.
-bool BeginTrapped(State* s, const Input* input, int n, PixelTarget* target) {
+bool BeginTrapped(State* s, const Input* input, int n) {
   jpeg_decompress_struct* const cinfo = &s->d.cinfo;
 
   jpeg_create_decompress(cinfo);
@@ -90,7 +107,7 @@ bool BeginTrapped(State* s, const Input* input, int n, PixelTarget* target) {
   // 256 MiB still holds a progressive photo of about 85 megapixels.
   cinfo->mem->max_memory_to_use = kMaxFrameMemory;
   if (input->file) {
-    UseFileSource(cinfo, input->file, input->fileBuffer, kFileBlockBytes);
+    UseFileSource(cinfo, input->file, input->fileBuffer, kFileBlockBytes, input->fileLength);
   } else {
     UseMemorySource(cinfo, input->data, input->length);
   }
@@ -122,12 +139,14 @@ bool BeginTrapped(State* s, const Input* input, int n, PixelTarget* target) {
   jpeg_start_decompress(cinfo);
 
   const JDIMENSION width = cinfo->output_width;
-  s->stride = StrideOf(static_cast<int>(width));
-  s->pixels = target->Allocate(static_cast<int>(width), static_cast<int>(cinfo->output_height), s->stride);
-  if (s->pixels == nullptr) return false;
-  if (s->cmyk) {
-    s->cmykRow =
-        (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, width * 4, 1);
+  if (!s->turned->Allocate({static_cast<int>(width), static_cast<int>(cinfo->output_height)})) return false;
+  const auto common = reinterpret_cast<j_common_ptr>(cinfo);
+  if (s->cmyk) s->cmykRow = (*cinfo->mem->alloc_sarray)(common, JPOOL_IMAGE, width * 4, 1);
+  if (s->turned->DirectRow(0) == nullptr) {
+    s->bandPitch = (std::size_t{width} * 3 + 15) & ~std::size_t{15};
+    auto* block =
+        static_cast<JSAMPLE*>((*cinfo->mem->alloc_large)(common, JPOOL_IMAGE, s->bandPitch * kBandRows));
+    for (JDIMENSION i = 0; i < kBandRows; ++i) s->band[i] = block + s->bandPitch * i;
   }
   s->phase = scans ? Phase::kInput : Phase::kOutput;
   return true;
@@ -149,21 +168,32 @@ JpegDecode::Progress AdvanceTrapped(State* s, const std::function<bool()>* pause
 
   const JDIMENSION width = cinfo->output_width;
   const JDIMENSION height = cinfo->output_height;
-  // The picture's top row is the last one in memory.
-  auto rowAddress = [s, height](JDIMENSION y) { return s->pixels + s->stride * (height - 1 - y); };
+  TurnedTarget& turned = *s->turned;
+  // One row, or as many as the library produces together, into rows[0..count).
+  const auto read = [s, cinfo, width](JSAMPROW* rows, JDIMENSION count) -> JDIMENSION {
+    if (!s->cmyk) return jpeg_read_scanlines(cinfo, rows, count);
+    if (jpeg_read_scanlines(cinfo, s->cmykRow, 1) != 1) return 0;
+    CmykRowToBgr(s->cmykRow[0], rows[0], width, cinfo->saw_Adobe_marker);
+    return 1;
+  };
   while (cinfo->output_scanline < height) {
-    if (s->cmyk) {
-      const JDIMENSION y = cinfo->output_scanline;
-      if (jpeg_read_scanlines(cinfo, s->cmykRow, 1) != 1) return JpegDecode::Progress::kFailed;
-      CmykRowToBgr(s->cmykRow[0], rowAddress(y), width, cinfo->saw_Adobe_marker);
-    } else {
+    const JDIMENSION first = cinfo->output_scanline;
+    const JDIMENSION count = height - first < kBandRows ? height - first : kBandRows;
+    if (s->band[0] == nullptr) {
       // Rows go straight into the target, several per call as the library produces them together.
-      constexpr JDIMENSION kRowsPerCall = 16;
-      JSAMPROW rows[kRowsPerCall];
-      const JDIMENSION first = cinfo->output_scanline;
-      const JDIMENSION count = height - first < kRowsPerCall ? height - first : kRowsPerCall;
-      for (JDIMENSION i = 0; i < count; ++i) rows[i] = rowAddress(first + i);
-      if (jpeg_read_scanlines(cinfo, rows, count) == 0) return JpegDecode::Progress::kFailed;
+      JSAMPROW rows[kBandRows];
+      for (JDIMENSION i = 0; i < count; ++i) rows[i] = turned.DirectRow(static_cast<int>(first + i));
+      const JDIMENSION got = read(rows, count);
+      if (got == 0) return JpegDecode::Progress::kFailed;
+      turned.FinishDirectRows(static_cast<int>(first), static_cast<int>(got));
+    } else {
+      JDIMENSION got = 0;
+      while (got < count) {
+        const JDIMENSION more = read(s->band + got, count - got);
+        if (more == 0) return JpegDecode::Progress::kFailed;
+        got += more;
+      }
+      turned.PutRows(static_cast<int>(first), static_cast<int>(got), s->band[0], s->bandPitch);
     }
     if (cinfo->output_scanline < height && paused()) return JpegDecode::Progress::kPaused;
   }
@@ -178,9 +208,9 @@ bool HeaderTrapped(jpeg_decompress_struct* cinfo, std::FILE* file) {
   return jpeg_read_header(cinfo, TRUE) == JPEG_HEADER_OK;
 }
 
-bool Begin(State* s, const Input* input, int n, PixelTarget* target) {
+bool Begin(State* s, const Input* input, int n) {
   bool begun = false;
-  return s->d.trap.Guarded([&] { begun = BeginTrapped(s, input, n, target); }) && begun;
+  return s->d.trap.Guarded([&] { begun = BeginTrapped(s, input, n); }) && begun;
 }
 
 JpegDecode::Progress Advance(State* s, const std::function<bool()>* pause) {
@@ -197,8 +227,9 @@ JpegDecode::~JpegDecode() = default;
 
 namespace {
 
-bool StartWith(State* s, const Input& input, int n, PixelTarget& target) {
-  if (Begin(s, &input, n, &target)) return true;
+bool StartWith(State* s, const Input& input, int n, PixelTarget& target, Orientation orientation) {
+  s->turned = std::make_unique<TurnedTarget>(target, orientation);
+  if (Begin(s, &input, n)) return true;
   s->phase = Phase::kFailed;
   return false;
 }
@@ -206,15 +237,18 @@ bool StartWith(State* s, const Input& input, int n, PixelTarget& target) {
 }  // namespace
 
 bool JpegDecode::StartMemory(const std::uint8_t* data, std::size_t length, int n, PixelTarget& target,
-                             std::uint64_t maxPixels) {
+                             std::uint64_t maxPixels, Orientation orientation) {
   if (m_state->phase != Phase::kNew) return false;
-  return StartWith(m_state.get(), Input{data, length, nullptr, nullptr, maxPixels}, n, target);
+  return StartWith(m_state.get(), Input{data, length, nullptr, nullptr, 0, maxPixels}, n, target,
+                   orientation);
 }
 
-bool JpegDecode::StartFile(const char* path, int n, PixelTarget& target) {
+bool JpegDecode::StartFile(const char* path, int n, PixelTarget& target, Orientation orientation,
+                           FileSpan span, std::uint64_t maxPixels) {
   State& s = *m_state;
   if (s.phase != Phase::kNew) return false;
   s.file.reset(std::fopen(path, "rb"));
+  if (s.file && span.offset > 0 && !SeekTo(s.file.get(), span.offset)) s.file.reset();
   if (s.file) s.fileBuffer.reset(new (std::nothrow) JOCTET[kFileBlockBytes]);
   if (!s.fileBuffer) {
     s.phase = Phase::kFailed;
@@ -222,7 +256,8 @@ bool JpegDecode::StartFile(const char* path, int n, PixelTarget& target) {
   }
   // Whole blocks go from the system straight into the buffer; a stream buffer would copy each again.
   std::setvbuf(s.file.get(), nullptr, _IONBF, 0);
-  return StartWith(&s, Input{nullptr, 0, s.file.get(), s.fileBuffer.get(), kAnyPixelCount}, n, target);
+  return StartWith(&s, Input{nullptr, 0, s.file.get(), s.fileBuffer.get(), span.length, maxPixels}, n, target,
+                   orientation);
 }
 
 JpegDecode::Progress JpegDecode::Continue(const std::function<bool()>& pause) {
@@ -252,15 +287,17 @@ PixelSize ReducedSize(int width, int height, int n) {
 }
 
 bool DecodeJpegMemory(const std::uint8_t* data, std::size_t length, int n, PixelTarget& target,
-                      std::uint64_t maxPixels) {
+                      std::uint64_t maxPixels, Orientation orientation) {
   JpegDecode decode;
-  return decode.StartMemory(data, length, n, target, maxPixels) &&
+  return decode.StartMemory(data, length, n, target, maxPixels, orientation) &&
          decode.Continue() == JpegDecode::Progress::kComplete;
 }
 
-bool DecodeJpegFile(const char* path, int n, PixelTarget& target) {
+bool DecodeJpegFile(const char* path, int n, PixelTarget& target, Orientation orientation, FileSpan span,
+                    std::uint64_t maxPixels) {
   JpegDecode decode;
-  return decode.StartFile(path, n, target) && decode.Continue() == JpegDecode::Progress::kComplete;
+  return decode.StartFile(path, n, target, orientation, span, maxPixels) &&
+         decode.Continue() == JpegDecode::Progress::kComplete;
 }
 
 std::optional<PixelSize> JpegFileFrameSize(const char* path) {

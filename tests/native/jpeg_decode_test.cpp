@@ -281,6 +281,53 @@ TEST(JpegDecode, FromFile) {
   EXPECT_EQ(target.calls, 0);
 }
 
+// A raw file's preview is a JPEG among other bytes: the span is decoded, and reading stops at its end.
+TEST(JpegDecode, FromASpanOfAFile) {
+  const std::string path = nativetest::TempPath("span_test.raw");
+  const Bytes first = fixture::EncodeJpeg(Quadrants(40, 30));
+  const Bytes second = fixture::EncodeJpeg(Quadrants(24, 16));
+  Bytes file(1000, 0x42);
+  file.insert(file.end(), first.begin(), first.end());
+  const std::uint64_t secondAt = file.size();
+  file.insert(file.end(), second.begin(), second.end());
+  file.insert(file.end(), 500, 0x00);
+  fixture::WriteFile(path, file);
+  struct Case {
+    const char* name;
+    picture::FileSpan span;
+    bool decodes;
+    int width;
+  };
+  const Case cases[] = {
+      {"the first", {1000, first.size()}, true, 40},
+      {"the second", {secondAt, second.size()}, true, 24},
+      {"the first cut short", {1000, first.size() * 2 / 3}, true, 40},
+      {"the second, to the end of the file", {secondAt}, true, 24},
+      {"filler", {0, 1000}, false, 0},
+      {"past the end", {file.size() + 10, 100}, false, 0},
+      {"no bytes", {1000, 0}, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BufferTarget target;
+    EXPECT_EQ(DecodeJpegFile(path.c_str(), 1, target, picture::Orientation::kNormal, c.span), c.decodes);
+    EXPECT_EQ(target.width, c.width);
+  }
+  // A cut span decodes as the same bytes do in a file of their own: the bytes past it (the rest of the
+  // picture) are not read.
+  const std::size_t cutLength = first.size() * 2 / 3;
+  const std::string alone = nativetest::TempPath("span_alone.jpg");
+  fixture::WriteFile(alone, Bytes(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(cutLength)));
+  BufferTarget whole, cut, cutAlone;
+  ASSERT_TRUE(DecodeJpegFile(path.c_str(), 1, whole, picture::Orientation::kNormal, {1000, first.size()}));
+  ASSERT_TRUE(DecodeJpegFile(path.c_str(), 1, cut, picture::Orientation::kNormal, {1000, cutLength}));
+  ASSERT_TRUE(DecodeJpegFile(alone.c_str(), 1, cutAlone));
+  EXPECT_EQ(cut.pixels, cutAlone.pixels);
+  EXPECT_NE(cut.pixels, whole.pixels);
+  std::remove(alone.c_str());
+  std::remove(path.c_str());
+}
+
 // The enlarged window decodes whole photos with no output limit: a 100-megapixel frame (11648 x 8736,
 // as the largest cameras write) at the reduction a window asks for.
 TEST(JpegDecode, HundredMegapixelPhotoDecodesFromAFile) {

@@ -1,0 +1,269 @@
+#include "picture/orientation.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "fixture/jpeg_writer.h"
+#include "picture/fit_rule.h"
+#include "picture/jpeg_decode.h"
+
+namespace {
+
+using picture::Orientation;
+using picture::PixelSize;
+
+// Exact-size pixel memory whose padding and untouched bytes stay 0xAB, so that a write to the wrong
+// place shows, and one past the end is the sanitizers' to find.
+class BufferTarget : public picture::PixelTarget {
+ public:
+  std::uint8_t* Allocate(int w, int h, std::size_t s) override {
+    width = w, height = h, stride = s;
+    pixels.assign(stride * static_cast<std::size_t>(height), 0xAB);
+    return pixels.data();
+  }
+  const std::uint8_t* At(int x, int y) const {
+    return &pixels[stride * static_cast<std::size_t>(height - 1 - y) + 3 * static_cast<std::size_t>(x)];
+  }
+  int width = 0, height = 0;
+  std::size_t stride = 0;
+  std::vector<std::uint8_t> pixels;
+};
+
+const Orientation kAll[] = {Orientation::kNormal,     Orientation::kMirrorH,   Orientation::kTurn180,
+                            Orientation::kMirrorV,    Orientation::kTranspose, Orientation::kTurn90,
+                            Orientation::kTransverse, Orientation::kTurn270};
+
+// The stored pixel that the upright picture shows at (u, v), as the EXIF Orientation defines it
+// (which side of the upright picture the stored 0th row and 0th column are).
+struct StoredOf {
+  Orientation orientation;
+  picture::PixelPoint (*at)(int u, int v, int w, int h);  // w, h: the stored size
+};
+const StoredOf kDefinitions[] = {
+    {Orientation::kNormal,
+     [](int u, int v, int, int) {
+       return picture::PixelPoint{u, v};
+     }},
+    {Orientation::kMirrorH,
+     [](int u, int v, int w, int) {
+       return picture::PixelPoint{w - 1 - u, v};
+     }},
+    {Orientation::kTurn180,
+     [](int u, int v, int w, int h) {
+       return picture::PixelPoint{w - 1 - u, h - 1 - v};
+     }},
+    {Orientation::kMirrorV,
+     [](int u, int v, int, int h) {
+       return picture::PixelPoint{u, h - 1 - v};
+     }},
+    // 0th row the left side, 0th column the top
+    {Orientation::kTranspose,
+     [](int u, int v, int, int) {
+       return picture::PixelPoint{v, u};
+     }},
+    // 0th row the right side, 0th column the top
+    {Orientation::kTurn90,
+     [](int u, int v, int, int h) {
+       return picture::PixelPoint{v, h - 1 - u};
+     }},
+    // 0th row the right side, 0th column the bottom
+    {Orientation::kTransverse,
+     [](int u, int v, int w, int h) {
+       return picture::PixelPoint{w - 1 - v, h - 1 - u};
+     }},
+    // 0th row the left side, 0th column the bottom
+    {Orientation::kTurn270,
+     [](int u, int v, int w, int) {
+       return picture::PixelPoint{w - 1 - v, u};
+     }},
+};
+
+// A pixel that says where it was stored.
+void StoredPixel(int x, int y, std::uint8_t* bgr) {
+  bgr[0] = static_cast<std::uint8_t>(x);
+  bgr[1] = static_cast<std::uint8_t>(y);
+  bgr[2] = 0x5A;
+}
+
+TEST(Orientation, OnlyOneToEightAreOrientations) {
+  for (int value = 1; value <= 8; ++value) {
+    EXPECT_EQ(static_cast<int>(picture::OrientationFromExif(value)), value);
+  }
+  for (int value : {0, -1, 9, 255, 0x0106, 65535}) {
+    EXPECT_EQ(picture::OrientationFromExif(value), Orientation::kNormal) << value;
+  }
+}
+
+// Every way of handing rows over, in bands of every size, lands each stored pixel where the
+// orientation's definition puts it, and nothing anywhere else.
+TEST(Orientation, RowsLandWhereTheDefinitionPutsThem) {
+  const PixelSize sizes[] = {{1, 1}, {1, 5}, {5, 1}, {7, 3}, {40, 33}, {33, 40}};
+  for (const StoredOf& definition : kDefinitions) {
+    const Orientation o = definition.orientation;
+    for (const PixelSize stored : sizes) {
+      for (int band : {1, 3, 32, 0 /* straight into place, where the rows stay rows */}) {
+        SCOPED_TRACE(testing::Message() << "orientation " << int(o) << ", " << stored.width << " x "
+                                        << stored.height << ", band " << band);
+        BufferTarget target;
+        picture::TurnedTarget turned(target, o);
+        ASSERT_TRUE(turned.Allocate(stored));
+        const bool rowsStay = !picture::SwapsSides(o);
+        ASSERT_EQ(turned.DirectRow(0) != nullptr, rowsStay);
+        ASSERT_EQ(target.width, rowsStay ? stored.width : stored.height);
+        ASSERT_EQ(target.height, rowsStay ? stored.height : stored.width);
+        if (band == 0) {
+          if (!rowsStay) continue;
+          for (int y = 0; y < stored.height; ++y) {
+            for (int x = 0; x < stored.width; ++x) StoredPixel(x, y, turned.DirectRow(y) + 3 * x);
+            turned.FinishDirectRows(y, 1);
+          }
+        } else {
+          const std::size_t pitch = 3 * static_cast<std::size_t>(stored.width) + 5;  // not the stride
+          for (int first = 0; first < stored.height; first += band) {
+            const int count = std::min(band, stored.height - first);
+            std::vector<std::uint8_t> rows(pitch * static_cast<std::size_t>(count), 0xEE);
+            for (int i = 0; i < count; ++i) {
+              for (int x = 0; x < stored.width; ++x) StoredPixel(x, first + i, &rows[pitch * i + 3 * x]);
+            }
+            turned.PutRows(first, count, rows.data(), pitch);
+          }
+        }
+        for (int v = 0; v < target.height; ++v) {
+          for (int u = 0; u < target.width; ++u) {
+            const picture::PixelPoint from = definition.at(u, v, stored.width, stored.height);
+            const std::uint8_t* px = target.At(u, v);
+            ASSERT_EQ(px[0], from.x) << "at " << u << ", " << v;
+            ASSERT_EQ(px[1], from.y) << "at " << u << ", " << v;
+            ASSERT_EQ(px[2], 0x5A);
+            const picture::PixelPoint back = picture::TurnedPoint(from, stored, o);
+            ASSERT_EQ(back.x, u);
+            ASSERT_EQ(back.y, v);
+          }
+          // A row's padding is not the picture's.
+          for (std::size_t b = 3 * static_cast<std::size_t>(target.width); b < target.stride; ++b) {
+            ASSERT_EQ(target.pixels[target.stride * static_cast<std::size_t>(v) + b], 0xAB);
+          }
+        }
+      }
+    }
+  }
+}
+
+// The decoder's output for each of the eight, on a picture of four flat quadrants (red top-left,
+// green top-right, blue bottom-left, white bottom-right), large enough that JPEG's error stays away
+// from the quadrants' middles; at odd sizes, at every reduction, and from a progressive file.
+TEST(Orientation, TheDecoderTurnsThePictureUpright) {
+  enum Colour { kRed, kGreen, kBlue, kWhite };
+  struct Case {
+    Orientation orientation;
+    bool swaps;
+    Colour topLeft, topRight, bottomLeft, bottomRight;  // of the upright picture
+  };
+  const Case cases[] = {
+      {Orientation::kNormal, false, kRed, kGreen, kBlue, kWhite},
+      {Orientation::kMirrorH, false, kGreen, kRed, kWhite, kBlue},
+      {Orientation::kTurn180, false, kWhite, kBlue, kGreen, kRed},
+      {Orientation::kMirrorV, false, kBlue, kWhite, kRed, kGreen},
+      {Orientation::kTranspose, true, kRed, kBlue, kGreen, kWhite},
+      {Orientation::kTurn90, true, kBlue, kRed, kWhite, kGreen},
+      {Orientation::kTransverse, true, kWhite, kGreen, kBlue, kRed},
+      {Orientation::kTurn270, true, kGreen, kWhite, kRed, kBlue},
+  };
+  struct Picture {
+    int width, height, n;
+    bool progressive;
+  };
+  const Picture pictures[] = {
+      {64, 48, 1, false}, {161, 121, 3, false}, {75, 41, 1, true}, {200, 130, 8, false}, {96, 64, 4, true},
+  };
+  const std::uint8_t bgr[][3] = {{0, 0, 255}, {0, 255, 0}, {255, 0, 0}, {255, 255, 255}};
+  for (const Picture& p : pictures) {
+    fixture::JpegPicture source = fixture::Quadrants(p.width, p.height);
+    source.progressive = p.progressive;
+    const fixture::Bytes jpeg = fixture::EncodeJpeg(source);
+    const PixelSize reduced = picture::ReducedSize(p.width, p.height, p.n);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "orientation " << int(c.orientation) << ", " << p.width << " x "
+                                      << p.height << " at " << p.n << (p.progressive ? ", progressive" : ""));
+      BufferTarget target;
+      ASSERT_TRUE(picture::DecodeJpegMemory(jpeg.data(), jpeg.size(), p.n, target, picture::kAnyPixelCount,
+                                            c.orientation));
+      ASSERT_EQ(target.width, c.swaps ? reduced.height : reduced.width);
+      ASSERT_EQ(target.height, c.swaps ? reduced.width : reduced.height);
+      const int left = target.width / 4, right = target.width * 3 / 4;
+      const int top = target.height / 4, bottom = target.height * 3 / 4;
+      const struct {
+        int x, y;
+        Colour colour;
+      } corners[] = {{left, top, c.topLeft},
+                     {right, top, c.topRight},
+                     {left, bottom, c.bottomLeft},
+                     {right, bottom, c.bottomRight}};
+      for (const auto& corner : corners) {
+        const std::uint8_t* px = target.At(corner.x, corner.y);
+        for (int channel = 0; channel < 3; ++channel) {
+          EXPECT_NEAR(px[channel], bgr[corner.colour][channel], 12)
+              << "at " << corner.x << ", " << corner.y << " channel " << channel;
+        }
+      }
+    }
+  }
+}
+
+// CMYK rows are converted before they are turned: an ink square in the stored top-left corner.
+TEST(Orientation, ConvertedRowsAreTurnedToo) {
+  fixture::JpegPicture p;
+  p.width = 48;
+  p.height = 32;
+  p.colour = fixture::JpegColour::kCmyk;
+  p.quality = 100;
+  p.pixel = [](int x, int y, std::uint8_t* ink) {
+    const bool corner = x < 24 && y < 16;
+    ink[0] = ink[1] = ink[2] = 0;
+    ink[3] = corner ? 255 : 0;  // black, or no ink at all
+  };
+  const fixture::Bytes jpeg = fixture::EncodeJpeg(p);
+  struct Case {
+    Orientation orientation;
+    int darkX, darkY;  // a point inside the upright picture's dark quarter
+  };
+  const Case cases[] = {{Orientation::kTurn90, 24, 8},
+                        {Orientation::kTurn270, 8, 40},
+                        {Orientation::kMirrorH, 36, 8},
+                        {Orientation::kTranspose, 8, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.orientation));
+    BufferTarget target;
+    ASSERT_TRUE(picture::DecodeJpegMemory(jpeg.data(), jpeg.size(), 1, target, picture::kAnyPixelCount,
+                                          c.orientation));
+    const bool swaps = picture::SwapsSides(c.orientation);
+    ASSERT_EQ(target.width, swaps ? 32 : 48);
+    EXPECT_LT(target.At(c.darkX, c.darkY)[1], 20);
+    // The point mirrored across both middles lies in the white quarter.
+    EXPECT_GT(target.At(target.width - 1 - c.darkX, target.height - 1 - c.darkY)[1], 235);
+  }
+}
+
+// The fit rule takes the upright picture's size from the holder; the reduction is asked by the
+// upright width, which for a photo on its side is its stored height.
+TEST(Orientation, ReductionGoesByTheUprightWidth) {
+  struct Case {
+    int width, height;
+    Orientation orientation;
+    int areaWidth, expected;
+  };
+  const Case cases[] = {
+      {4000, 3000, Orientation::kNormal, 640, 6},    {4000, 3000, Orientation::kTurn90, 640, 4},
+      {4000, 3000, Orientation::kTurn270, 640, 4},   {4000, 3000, Orientation::kTurn180, 640, 6},
+      {6000, 1000, Orientation::kTranspose, 640, 1}, {1000, 6000, Orientation::kTransverse, 640, 8},
+      {0, 3000, Orientation::kMirrorH, 640, 1},      {0, 3000, Orientation::kTurn90, 640, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " orientation " << int(c.orientation));
+    EXPECT_EQ(picture::ReductionForPhoto({c.width, c.height}, c.orientation, c.areaWidth), c.expected);
+  }
+}
+
+}  // namespace
