@@ -3,14 +3,18 @@
 #include <cstdio>
 #include <vector>
 
+#include "dib/fit_draw.h"
 #include "framework/exceptions.h"
 #include "owners/owned.h"
-#include "dib/fit_draw.h"
+#include "picture/picture_format.h"
+#include "wic/wic_decode.h"
 
 namespace {
 
 // Goes on with a decode that stopped to let queued messages go first; wParam: the load's serial.
 constexpr UINT kContinueLoad = WM_APP + 1;
+// A decode on its own thread has ended; wParam: its serial.
+constexpr UINT kPictureDecoded = WM_APP + 2;
 // Goes on with a decode that stopped for input or a repaint, which come only after posted messages.
 constexpr UINT_PTR kContinueTimer = 1;
 // How long a decode runs before it looks whether anything waits: short enough that a press is
@@ -50,6 +54,8 @@ class Stopwatch {
 
 }  // namespace
 
+CPicFrame::CPicFrame(PicFrameHost* host) : m_host(host), m_background(kPictureDecoded) {}
+
 CPicFrame::~CPicFrame() {
   if (m_host) m_host->FrameGone(this);
 }
@@ -74,6 +80,7 @@ LRESULT CPicFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case kContinueLoad:
       if (m_load && wParam == m_loadSerial) ContinueLoad(false);
       return 0;
+    case kPictureDecoded: OnPictureDecoded(wParam); return 0;
     case WM_TIMER:
       if (wParam != kContinueTimer) break;
       KillTimer(m_window, kContinueTimer);
@@ -114,10 +121,19 @@ LRESULT CPicFrame::OnLoadPicture(WPARAM index, LPARAM reduction) {
   m_loadAsked = true;
   m_load.reset();
   KillTimer(m_window, kContinueTimer);
+  m_background.Drop();
   if (NewerLoadQueued()) return 0;
 
   m_loadPath = m_host->FramePhotos()[static_cast<std::size_t>(at)];
   ++m_loadSerial;
+  // Only libjpeg stops between rows; the others run on a thread of their own, and this one goes on
+  // answering the user meanwhile.
+  const picture::PictureDecoder decoder = picture::DecoderForFile(m_loadPath.c_str());
+  if (decoder != picture::PictureDecoder::kJpeg) {
+    m_background.Ask(m_window, PictureRequest{m_loadPath, decoder, static_cast<int>(reduction), false,
+                                              DialogBackground()});
+    return 0;
+  }
   m_load = std::make_unique<CPictureLoad>();
   // The decoder takes any request as one of its four reductions.
   if (!m_load->Start(m_loadPath, static_cast<int>(reduction))) {
@@ -158,7 +174,21 @@ void CPicFrame::ContinueLoad(bool firstSlice) {
 
 void CPicFrame::FinishLoad() {
   const std::unique_ptr<CPictureLoad> load = std::move(m_load);
-  const bool decoded = load->Finish(m_picture);
+  ShowLoaded(load->Finish(m_picture));
+}
+
+void CPicFrame::OnPictureDecoded(WPARAM serial) {
+  OwnedBitmap bitmap;
+  if (!m_background.Take(serial, bitmap)) return;  // overtaken by a newer request
+  if (bitmap) {
+    m_picture.Hold(std::move(bitmap));
+  } else {
+    m_picture.m_bitmap.Reset();
+  }
+  ShowLoaded(m_picture.m_bitmap.Get() != nullptr);
+}
+
+void CPicFrame::ShowLoaded(bool decoded) {
   // A failed decode shows nothing, and the title says so rather than give the last photo's size.
   const std::string title =
       decoded ? FrameTitle(m_loadPath, m_picture.m_width, m_picture.m_height) : FrameTitle(m_loadPath, 0, 0);

@@ -7,8 +7,11 @@
 #include "picframe/pic_frame.h"
 #include "picture/fit_rule.h"
 #include "picture/jpeg_decode.h"
+#include "picture/picture_format.h"
+#include "picture_load/picture_request.h"
 #include "res/resource.h"
 #include "viewer/viewer_messages.h"
+#include "wic/wic_decode.h"
 
 void CViewerDlg::ShowCurrent() {
   const int count = static_cast<int>(m_files.size());
@@ -19,6 +22,7 @@ void CViewerDlg::ShowCurrent() {
   m_reader.Read(m_path);
   FillTagList(m_reader.m_lines);
   m_picture.DecodeMemory(m_reader.m_thumbnail, m_reader.m_thumbnailLength, 1);
+  StartPreview();
 
   char counter[64];
   std::snprintf(counter, sizeof counter, "%d/%d 枚", m_current + 1, count);
@@ -57,15 +61,38 @@ int CViewerDlg::LoadPictureReduction(int imageWidth, int clientWidth) {
   return picture::ReductionForWidth(imageWidth, clientWidth);
 }
 
-// Each photo by its own width: the one its EXIF block states, else the one its frame declares (a
-// photo saved by an editor often states none).
+// Each photo by its own width: the one its EXIF block states, else the one its picture's header
+// declares (a photo saved by an editor often states none).
 void CViewerDlg::PostLoadPicture(HWND frameWindow) const {
   RECT client = {};
   GetClientRect(frameWindow, &client);
   int width = m_reader.m_imageWidth;
   if (width <= 0 && m_current >= 0 && m_current < static_cast<int>(m_files.size())) {
-    if (const auto frame = picture::JpegFileFrameSize(m_files[m_current].c_str())) width = frame->width;
+    const char* const path = m_files[m_current].c_str();
+    if (const auto frame = PictureFileSize(path, picture::DecoderForFile(path))) width = frame->width;
   }
   PostMessageA(frameWindow, WM_LOADPICTURE, static_cast<WPARAM>(m_current),
                LoadPictureReduction(width, client.right - client.left));
+}
+
+// Only pictures that no decoder here can stop in are decoded for the preview (a JPEG without a
+// thumbnail shows none, as before): on a thread of their own, reduced to about the preview's width.
+void CViewerDlg::StartPreview() {
+  m_previewDecode.Drop();
+  if (m_reader.m_thumbnailLength > 0) return;
+  const picture::PictureDecoder decoder = picture::DecoderForFile(m_path.c_str());
+  if (decoder == picture::PictureDecoder::kJpeg) return;
+  RECT area = {};
+  GetWindowRect(GetDlgItem(m_window, IDC_DROPAREA), &area);
+  const auto size = PictureFileSize(m_path.c_str(), decoder);
+  const int reduction = picture::ReductionForWidth(size ? size->width : 0, area.right - area.left);
+  m_previewDecode.Ask(m_window, PictureRequest{m_path, decoder, reduction, true, DialogBackground()});
+}
+
+void CViewerDlg::OnPreviewDecoded(WPARAM serial) {
+  OwnedBitmap bitmap;
+  if (!m_previewDecode.Take(serial, bitmap) || !bitmap) return;
+  m_picture.Hold(std::move(bitmap));
+  // Posted, as the display cycle posts it: the paint handler draws through the window's own DC.
+  PostMessageA(m_window, WM_PAINT, 0, 0);
 }

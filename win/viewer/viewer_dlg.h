@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "dib/picture.h"
 #include "exif/exif_reader.h"
 #include "framework/dialog.h"
 #include "handoff/path_chunks.h"
 #include "picframe/pic_frame.h"
-#include "dib/picture.h"
+#include "picture_load/latest_decode.h"
 #include "viewer/tag_list_tips.h"
+#include "viewer/viewer_messages.h"
 
 class CViewerDlg;
 
@@ -60,7 +62,7 @@ class CViewerDlg : public Dialog, public PicFrameHost {
 
   // The path of the photo on display (m_files[m_current] when it was shown).
   std::string m_path;
-  // The preview, decoded from the current photo's EXIF thumbnail.
+  // The preview, decoded from the current photo's EXIF thumbnail, or from its picture when it has none.
   CPicture m_picture;
   HICON m_icon = nullptr;
   // A path arriving by WM_PATHCHUNK: 66 slots of four bytes.
@@ -104,11 +106,17 @@ class CViewerDlg : public Dialog, public PicFrameHost {
   LRESULT OnTagListCustomDraw(NMLVCUSTOMDRAW& draw) const;
   void PlaceAtRightEdge();
   void NotifyFrame();
+  // A photo with no EXIF thumbnail shows its own picture scaled down, decoded on a thread of its own;
+  // showing another photo drops it.
+  void StartPreview();
+  void OnPreviewDecoded(WPARAM serial);
   void OnPaint();
   void OnDropFiles(HDROP drop);
   void OnPathChunk(std::int32_t slot, std::uint32_t bytes);
   INT_PTR OnCtlColor(UINT message, WPARAM wParam, LPARAM lParam);
 
+  // The preview of a photo without an EXIF thumbnail, under way.
+  LatestDecode m_previewDecode{WM_PREVIEWDECODED};
   // The whole text of a tag list cell the list cuts short, under the resting pointer.
   TagListTips m_tagTips;
 };
