@@ -1,10 +1,12 @@
 #include "picture/picture_format.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "exif/file_byte_source.h"
 #include "exif/source_reads.h"
 
 namespace picture {
@@ -21,8 +23,7 @@ constexpr std::uint16_t kTypeLong = 4;
 // file of nothing but extensions is refused after this many, so that the walk is bounded.
 constexpr int kMostGifExtensions = 4096;
 constexpr int kMostGifSubBlocks = 1 << 20;
-// What a file source holds at once for these reads: the headers lie in the first few kilobytes, bar
-// a TIFF's IFD0, which may lie anywhere.
+// The most a file source lends at once: the headers' fields are a few bytes each.
 constexpr std::size_t kHeadWindow = 4096;
 
 bool EndsWithNoCase(std::string_view name, std::string_view ending) {
@@ -110,6 +111,45 @@ std::optional<PixelSize> TiffSize(ByteSource& source) {
   return Sized(width, height);
 }
 
+// A file read where it is asked, through the C runtime, which shares it: a header is read while a
+// decoder on another thread may have the same file open, and the EXIF reader's source opens its file
+// for itself alone.
+class SharedFileSource final : public ByteSource {
+ public:
+  explicit SharedFileSource(const char* path) : m_file(std::fopen(path, "rb")) {
+    if (m_file && Seek(0, SEEK_END)) m_size = Tell();
+  }
+  bool IsOpen() const { return m_file && m_size > 0; }
+  std::uint64_t Size() const override { return m_size; }
+  LentBytes Fetch(std::uint64_t offset, std::size_t length) override {
+    if (!m_file || offset >= m_size) return {};
+    length = static_cast<std::size_t>(std::min<std::uint64_t>({length, m_size - offset, kHeadWindow}));
+    m_held.resize(length);
+    if (!Seek(offset, SEEK_SET)) return {};
+    return {m_held.data(), std::fread(m_held.data(), 1, length, m_file.get())};
+  }
+
+ private:
+  struct Closer {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+#ifdef _WIN32
+  bool Seek(std::uint64_t offset, int from) {
+    return _fseeki64(m_file.get(), static_cast<__int64>(offset), from) == 0;
+  }
+  std::uint64_t Tell() { return static_cast<std::uint64_t>(_ftelli64(m_file.get())); }
+#else
+  bool Seek(std::uint64_t offset, int from) {
+    return fseeko(m_file.get(), static_cast<off_t>(offset), from) == 0;
+  }
+  std::uint64_t Tell() { return static_cast<std::uint64_t>(ftello(m_file.get())); }
+#endif
+
+  std::unique_ptr<std::FILE, Closer> m_file;
+  std::uint64_t m_size = 0;
+  std::vector<std::uint8_t> m_held;
+};
+
 }  // namespace
 
 bool IsGif(ByteSource& source) {
@@ -136,8 +176,8 @@ PictureDecoder DecoderFor(ExifContainer container, bool gif, std::string_view na
 }
 
 PictureDecoder DecoderForFile(const char* path) {
-  FileByteSource source(kHeadWindow);
-  if (!source.Open(path, 16)) return PictureDecoder::kJpeg;
+  SharedFileSource source(path);
+  if (!source.IsOpen()) return PictureDecoder::kJpeg;
   const bool gif = IsGif(source);
   return DecoderFor(SniffContainer(source), gif, path);
 }
@@ -152,8 +192,8 @@ std::optional<PixelSize> DeclaredSize(ByteSource& source) {
 }
 
 std::optional<PixelSize> DeclaredFileSize(const char* path) {
-  FileByteSource source(kHeadWindow);
-  if (!source.Open(path, kHeadWindow)) return std::nullopt;
+  SharedFileSource source(path);
+  if (!source.IsOpen()) return std::nullopt;
   return DeclaredSize(source);
 }
 

@@ -92,10 +92,6 @@ TEST(PictureDecoder, ByTheFirstBytesAndForTiffHeadsByTheName) {
 }
 
 TEST(DeclaredSize, OfPngGifAndTiffHeaders) {
-  fixture::PngPicture bomb;
-  bomb.width = bomb.height = 2;
-  bomb.pixel = fixture::QuadrantPixels(2, 2);
-  bomb.declaredWidth = bomb.declaredHeight = 60000;
   fixture::Bytes wideFrame = Gif(20, 10, 2);
   // The first image, after the 13-byte screen and an 8-byte control extension: its width.
   ASSERT_EQ(wideFrame[21], 0x2C);
@@ -113,7 +109,7 @@ TEST(DeclaredSize, OfPngGifAndTiffHeaders) {
   };
   const Case cases[] = {
       {"PNG", Png(40, 30), 40, 30},
-      {"PNG declaring 60000 x 60000", fixture::EncodePng(bomb), 60000, 60000},
+      {"PNG declaring 60000 x 60000", fixture::PngDeclaring(60000, 60000), 60000, 60000},
       {"PNG of width 0", zeroWide, 0, 0},
       {"PNG cut inside IHDR", Cut(Png(40, 30), 22), 0, 0},
       {"GIF", Gif(20, 10), 20, 10},

@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "fixture/camera_exif.h"
+#include "fixture/picture_writers.h"
 #include "framework/app.h"
 #include "framework/exceptions.h"
 #include "picframe/pic_frame.h"
+#include "picture/fit_rule.h"
+#include "picture_load/background_decode.h"
 #include "res/resource.h"
 #include "tests/windows/container_photo.h"
 #include "tests/windows/modal_watch.h"
@@ -470,7 +473,8 @@ TEST_F(FrameTest, AFailedDecodeShowsBlackAndASizeOfNothing) {
   const Photo good = Write("kamvista frame good.jpg", 384, 288, 384);
   std::vector<std::string> bads = {noImage, missing};
   shot.thumbnail = fixture::EncodeJpeg(fixture::Quadrants(64, 48));
-  for (const char* name : {"kamvista frame phone.HEIC", "kamvista frame screen.png", "kamvista frame raw.dng"})
+  for (const char* name :
+       {"kamvista frame phone.HEIC", "kamvista frame screen.png", "kamvista frame raw.dng"})
     bads.push_back(WriteBytes(name, wintest::ContainerPhoto(name, shot)));
 
   for (const std::string& bad : bads) {
@@ -510,7 +514,8 @@ TEST_F(FrameTest, SteppingBetweenJpegsAndPhotosItCannotDecode) {
   const Photo jpeg = Write("kamvista frame step.jpg", 384, 288, 384);
   fixture::CameraShot shot;
   std::vector<std::string> paths = {jpeg.path};
-  for (const char* name : {"kamvista frame step.HEIC", "kamvista frame step.png", "kamvista frame step.dng"}) {
+  for (const char* name :
+       {"kamvista frame step.HEIC", "kamvista frame step.png", "kamvista frame step.dng"}) {
     paths.push_back(WriteBytes(name, wintest::ContainerPhoto(name, shot)));
     paths.push_back(jpeg.path);
   }
@@ -676,6 +681,171 @@ TEST_F(FrameTest, AnotherFrameDoesNotClearTheDialogsOwn) {
   ASSERT_TRUE(stray->Create("stray", WS_POPUP, RECT{0, 0, 50, 50}, nullptr));
   DestroyWindow(stray->m_window);
   EXPECT_EQ(m_dialog.m_frame, own);
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures the system's imaging component decodes, on a thread of their own: in the frame and in the
+// preview of a photo that has no EXIF thumbnail.
+class SystemPictureTest : public FrameTest {
+ protected:
+  // Four quadrants; with `clearCorner` the red one is fully transparent.
+  static fixture::RgbaPixel Pixels(int width, int height, bool clearCorner) {
+    return [=](int x, int y, std::uint16_t* rgba) {
+      fixture::QuadrantPixels(width, height)(x, y, rgba);
+      if (clearCorner && x < width / 2 && y < height / 2) rgba[3] = 0;
+    };
+  }
+  std::string WritePng(const std::string& name, int width, int height, int depth = 8,
+                       bool clearCorner = false) {
+    fixture::PngPicture png;
+    png.width = width;
+    png.height = height;
+    png.bitDepth = depth;
+    png.alpha = clearCorner;
+    png.pixel = Pixels(width, height, clearCorner);
+    return WriteBytes(name, fixture::EncodePng(png));
+  }
+  // The four quadrants' colours at their middles in the preview area, fitted as the preview fits.
+  void ExpectPreview(int width, int height, const COLORREF (&expected)[4]) {
+    RECT area;
+    GetWindowRect(GetDlgItem(m_dialog.m_window, IDC_DROPAREA), &area);
+    MapWindowPoints(nullptr, m_dialog.m_window, reinterpret_cast<POINT*>(&area), 2);
+    const auto fit = picture::FitInto(area.right - area.left, area.bottom - area.top, width, height);
+    const int left = area.left + fit.x + fit.width / 4, right = area.left + fit.x + fit.width * 3 / 4;
+    const int top = area.top + fit.y + fit.height / 4, bottom = area.top + fit.y + fit.height * 3 / 4;
+    ExpectSpots(m_dialog.m_window, {{left, top, expected[0]},
+                                    {right, top, expected[1]},
+                                    {left, bottom, expected[2]},
+                                    {right, bottom, expected[3]}});
+  }
+};
+
+TEST_F(SystemPictureTest, EachFormatShowsInTheFrameAndThePreview) {
+  const int w = 200, h = 150;
+  fixture::GifPicture gif{w, h, {fixture::QuadrantPixels(w, h), Pixels(w, h, true)}};
+  fixture::TiffPicture tiff{w, h, true, fixture::QuadrantPixels(w, h)};
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  struct Case {
+    std::string path;
+    COLORREF topLeft;  // what the red quadrant shows as
+  };
+  const Case cases[] = {
+      {WritePng("kamvista system rgb.png", w, h), kRed},
+      {WritePng("kamvista system alpha.png", w, h, 8, true), face},
+      {WritePng("kamvista system alpha16.png", w, h, 16, true), face},
+      {WritePng("kamvista system rgb16.png", w, h, 16), kRed},
+      {WriteBytes("kamvista system.gif", fixture::EncodeGif(gif)), kRed},  // the first frame
+      {WriteBytes("kamvista system.tif", fixture::EncodeTiff(tiff)), kRed},
+  };
+  std::vector<std::string> paths;
+  for (const Case& c : cases) paths.push_back(c.path);
+  List(paths);
+  const HWND frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  SetClientSize(frame, 400, 300);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(paths[i]);
+    m_dialog.m_current = static_cast<int>(i);
+    EXPECT_EQ(ShowAndLoad(), 1) << "reduced by the header's width, as none is recorded";
+    EXPECT_EQ(WindowText(frame), paths[i] + " (200X150)");
+    ExpectSpots(frame,
+                {{100, 75, cases[i].topLeft}, {300, 75, kGreen}, {100, 225, kBlue}, {300, 225, kWhite}});
+    ASSERT_NE(m_dialog.m_picture.m_bitmap.Get(), nullptr) << "the preview of a photo without a thumbnail";
+    RECT area;
+    GetWindowRect(GetDlgItem(m_dialog.m_window, IDC_DROPAREA), &area);
+    EXPECT_EQ(m_dialog.m_picture.m_width,
+              picture::ReducedSize(w, h, picture::ReductionForWidth(w, area.right - area.left)).width);
+    ExpectPreview(w, h, {cases[i].topLeft, kGreen, kBlue, kWhite});
+  }
+}
+
+// The frame's reduction for a picture that records no width comes from its header.
+TEST_F(SystemPictureTest, AWidePictureIsReducedByItsDeclaredWidth) {
+  List({WritePng("kamvista system wide.png", 1600, 400)});
+  const HWND frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  SetClientSize(frame, 400, 300);
+  EXPECT_EQ(ShowAndLoad(), 4);
+  EXPECT_EQ(WindowText(frame), m_dialog.m_files[0] + " (400X100)");
+}
+
+// Each step asks for a picture while the one before is still being decoded on its thread: only the
+// last is shown, in the frame and in the preview, and nothing stale comes after it.
+TEST_F(SystemPictureTest, SteppingQuicklyLeavesTheLastPictureAndNoStaleOne) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < 6; ++i)
+    paths.push_back(WritePng("kamvista quick " + std::to_string(i) + ".png", 600 + 40 * i, 300));
+  paths.push_back(Write("kamvista quick last.jpg", 96, 64, 96).path);
+  for (bool lastIsJpeg : {false, true}) {
+    SCOPED_TRACE(lastIsJpeg ? "to a JPEG" : "to a PNG");
+    std::vector<std::string> list(paths.begin(), paths.end() - (lastIsJpeg ? 0 : 1));
+    List(list);
+    const HWND frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    SetClientSize(frame, 640, 320);
+    Pump();
+    TitleLog log(frame);
+    m_dialog.OnNextPhoto();
+    MSG message;
+    ASSERT_TRUE(PeekMessageA(&message, frame, WM_LOADPICTURE, WM_LOADPICTURE, PM_REMOVE));
+    DispatchMessageA(&message);  // the second picture's decode is under way...
+    ASSERT_TRUE(m_dialog.m_frame->Loading());
+    for (std::size_t i = 2; i < list.size(); ++i) m_dialog.OnNextPhoto();  // ...as the user steps on
+    Pump();
+    ASSERT_EQ(m_dialog.m_current, static_cast<int>(list.size()) - 1);
+    const std::string last = lastIsJpeg ? list.back() + " (96X64)" : list.back() + " (800X300)";
+    EXPECT_EQ(log.m_titles, std::vector<std::string>{last});
+    EXPECT_EQ(m_dialog.m_frame->m_picture.m_width, lastIsJpeg ? 96 : 800);
+    // The preview: the JPEG's thumbnail (64 x 48), or the last PNG reduced for the preview's width.
+    RECT area;
+    GetWindowRect(GetDlgItem(m_dialog.m_window, IDC_DROPAREA), &area);
+    EXPECT_EQ(
+        m_dialog.m_picture.m_width,
+        lastIsJpeg
+            ? 64
+            : picture::ReducedSize(800, 300, picture::ReductionForWidth(800, area.right - area.left)).width);
+    EXPECT_EQ(BackgroundDecode::Live(), 0) << "every job let go";
+    SendMessageA(frame, WM_CLOSE, 0, 0);
+  }
+}
+
+// A PNG of a few hundred bytes that declares 60,000 x 60,000 is refused by its header: the frame says
+// it shows nothing, and the preview stays bare.
+TEST_F(SystemPictureTest, APictureBombIsRefusedByItsHeader) {
+  const std::string path = WriteBytes("kamvista system bomb.png", fixture::PngDeclaring(60000, 60000));
+  List({WritePng("kamvista system before.png", 64, 48), path});
+  const HWND frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  SetClientSize(frame, 320, 240);
+  m_dialog.m_current = 1;
+  ShowAndLoad();
+  EXPECT_EQ(WindowText(frame), path + " (0X0)");
+  EXPECT_EQ(m_dialog.m_frame->m_picture.m_bitmap.Get(), nullptr);
+  ExpectSpots(frame, {{160, 120, kBlack}});
+  EXPECT_EQ(m_dialog.m_picture.m_bitmap.Get(), nullptr);
+}
+
+// The frame closed while its picture is decoded on another thread: nothing is shown anywhere
+// afterwards, nothing crashes, and the job is freed once the thread is done with it.
+TEST_F(SystemPictureTest, ClosingTheFrameDuringADecodeIsClean) {
+  const std::string big = WritePng("kamvista system big.png", 1800, 1200, 16, true);
+  List({big});
+  const HWND frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  m_dialog.ShowCurrent();
+  MSG message;
+  ASSERT_TRUE(PeekMessageA(&message, frame, WM_LOADPICTURE, WM_LOADPICTURE, PM_REMOVE));
+  DispatchMessageA(&message);
+  ASSERT_TRUE(m_dialog.m_frame->Loading());
+  ASSERT_GT(BackgroundDecode::Live(), 0);
+  SendMessageA(frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(m_dialog.m_frame, nullptr);
+  EXPECT_TRUE(wintest::PumpUntil([] { return BackgroundDecode::Live() == 0; }, 30000));
+  // The dialog's own preview of the same photo came through meanwhile.
+  EXPECT_NE(m_dialog.m_picture.m_bitmap.Get(), nullptr);
 }
 
 }  // namespace

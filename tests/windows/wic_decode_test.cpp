@@ -145,11 +145,7 @@ TEST(WicDecode, AlphaAndSixteenBitSamples) {
 
 // Refused without a target: the size comes from the header before the component sees the file.
 TEST(WicDecode, RefusesBeforeAllocatingAnything) {
-  fixture::PngPicture bomb;
-  bomb.width = bomb.height = 4;
-  bomb.pixel = fixture::QuadrantPixels(4, 4);
-  bomb.declaredWidth = bomb.declaredHeight = 60000;
-  const std::string bombPath = Write("bomb.png", fixture::EncodePng(bomb));
+  const std::string bombPath = Write("bomb.png", fixture::PngDeclaring(60000, 60000));
   const std::string square = Write("square.png", Png(30, 20, 8, false, fixture::QuadrantPixels(30, 20)));
   const std::string jpeg = Write("photo.png", fixture::EncodeJpeg(fixture::Quadrants(16, 16)));
   Bytes cut = Png(30, 20, 8, false, fixture::QuadrantPixels(30, 20));

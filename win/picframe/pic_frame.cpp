@@ -180,6 +180,8 @@ void CPicFrame::FinishLoad() {
 void CPicFrame::OnPictureDecoded(WPARAM serial) {
   OwnedBitmap bitmap;
   if (!m_background.Take(serial, bitmap)) return;  // overtaken by a newer request
+  // A request queued behind the end of this decode has overtaken it too, as for a JPEG decode.
+  if (NewerLoadQueued()) return;
   if (bitmap) {
     m_picture.Hold(std::move(bitmap));
   } else {

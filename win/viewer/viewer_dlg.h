@@ -49,6 +49,8 @@ class CViewerDlg : public Dialog, public PicFrameHost {
   // Asks the enlarged window to show m_files[m_current], decoded at a reduction that keeps the
   // decode near the window's width.
   void PostLoadPicture(HWND frameWindow) const;
+  // The preview of a photo without an EXIF thumbnail is still being decoded.
+  bool PreviewLoading() const { return m_previewDecode.Busy(); }
   // The reduction (1 to 8) for a photo imageWidth pixels wide in a window clientWidth wide.
   static int LoadPictureReduction(int imageWidth, int clientWidth);
   // One path from a drop of one name or a WM_PATHCHUNK commit: an existing folder's photo files
