@@ -185,32 +185,33 @@ TEST(WicDecode, RefusesBeforeAllocatingAnything) {
   for (const std::string& path : {bombPath, square, jpeg, truncated}) DeleteFileA(path.c_str());
 }
 
+struct DecodeRun {
+  std::string path;
+  bool apartment;
+  bool decoded = false;
+  HRESULT afterwards = E_FAIL;
+};
+
+// WINAPI: the 32-bit build's thread procedure cleans its own stack.
+DWORD WINAPI RunDecode(void* data) {
+  auto& r = *static_cast<DecodeRun*>(data);
+  if (r.apartment) CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  Target target;
+  r.decoded = DecodeWicFile(r.path.c_str(), 1, target, picture::kMaxPicturePixels, kBackground);
+  // S_FALSE: COM was still there; RPC_E_CHANGED_MODE would say it was left multithreaded.
+  r.afterwards = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  CoUninitialize();
+  if (r.apartment) CoUninitialize();
+  return 0;
+}
+
 // A worker thread has no COM until the decode gives it some, and an apartment thread keeps its own.
 TEST(WicDecode, OnAThreadWithAndWithoutCom) {
   const std::string path = Write("thread.png", Png(8, 8, 8, false, fixture::QuadrantPixels(8, 8)));
-  struct Run {
-    std::string path;
-    bool apartment;
-    bool decoded = false;
-    HRESULT afterwards = E_FAIL;
-  };
   for (bool apartment : {false, true}) {
     SCOPED_TRACE(apartment ? "apartment thread" : "thread without COM");
-    Run run{path, apartment};
-    HANDLE thread = CreateThread(
-        nullptr, 0,
-        [](void* data) -> DWORD {
-          auto& r = *static_cast<Run*>(data);
-          if (r.apartment) CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-          Target target;
-          r.decoded = DecodeWicFile(r.path.c_str(), 1, target, picture::kMaxPicturePixels, kBackground);
-          // S_FALSE: COM was still there; RPC_E_CHANGED_MODE would say it was left multithreaded.
-          r.afterwards = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-          CoUninitialize();
-          if (r.apartment) CoUninitialize();
-          return 0;
-        },
-        &run, 0, nullptr);
+    DecodeRun run{path, apartment};
+    HANDLE thread = CreateThread(nullptr, 0, RunDecode, &run, 0, nullptr);
     ASSERT_NE(thread, nullptr);
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
