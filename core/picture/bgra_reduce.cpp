@@ -1,18 +1,24 @@
 #include "picture/bgra_reduce.h"
 
 namespace picture {
+namespace {
 
-BgraReducer::BgraReducer(int width, int height, int factor, std::uint32_t background, std::uint8_t* pixels,
-                         std::size_t stride)
+// Output rows turned over together into columns: a band of a few tens of kilobytes for a wide picture.
+constexpr int kBandRows = 16;
+
+}  // namespace
+
+BgraReducer::BgraReducer(int width, int height, int factor, std::uint32_t background, TurnedTarget& target)
     : m_width(width),
       m_height(height),
       m_factor(factor < 1 ? 1 : factor),
       m_background{background & 0xFF, background >> 8 & 0xFF, background >> 16 & 0xFF},
-      m_pixels(pixels),
-      m_stride(stride),
+      m_target(target),
       m_outWidth((width + m_factor - 1) / m_factor),
       m_outHeight((height + m_factor - 1) / m_factor),
-      m_sums(static_cast<std::size_t>(m_outWidth) * 4) {}
+      m_sums(static_cast<std::size_t>(m_outWidth) * 4) {
+  if (SwapsSides(target.orientation())) m_band.resize(3 * static_cast<std::size_t>(m_outWidth) * kBandRows);
+}
 
 void BgraReducer::Take(const std::uint8_t* rows, std::size_t rowBytes, int count) {
   for (int r = 0; r < count && m_taken < m_height; ++r, ++m_taken) {
@@ -33,10 +39,14 @@ void BgraReducer::Take(const std::uint8_t* rows, std::size_t rowBytes, int count
 }
 
 // With n pixels in the block, the colour is the alpha-weighted sum plus the background under what the
-// pixels leave uncovered, over 255 n, rounded.
+// pixels leave uncovered, over 255 n, rounded. A row that stays a row upright is written in its place.
 void BgraReducer::Emit() {
   const int outRow = m_taken / m_factor;
-  std::uint8_t* out = m_pixels + m_stride * static_cast<std::size_t>(m_outHeight - 1 - outRow);
+  std::uint8_t* out = m_target.DirectRow(outRow);
+  if (!out) {
+    if (m_bandRows == 0) m_bandFirst = outRow;
+    out = m_band.data() + 3 * static_cast<std::size_t>(m_outWidth) * m_bandRows++;
+  }
   std::uint64_t* sum = m_sums.data();
   for (int column = 0; column < m_outWidth; ++column, sum += 4, out += 3) {
     const int x = column * m_factor;
@@ -49,6 +59,16 @@ void BgraReducer::Emit() {
     sum[3] = 0;
   }
   m_blockRows = 0;
+  if (m_band.empty()) {
+    m_target.FinishDirectRows(outRow, 1);
+  } else if (m_bandRows == kBandRows || outRow + 1 == m_outHeight) {
+    Flush();
+  }
+}
+
+void BgraReducer::Flush() {
+  m_target.PutRows(m_bandFirst, m_bandRows, m_band.data(), 3 * static_cast<std::size_t>(m_outWidth));
+  m_bandRows = 0;
 }
 
 }  // namespace picture

@@ -6,6 +6,7 @@
 
 #include "picture/bgra_reduce.h"
 #include "picture/jpeg_decode.h"
+#include "picture/orientation.h"
 
 namespace {
 
@@ -13,9 +14,15 @@ struct Bgra {
   std::uint8_t b, g, r, a;
 };
 
-struct Reduced {
-  int width, height;
-  std::size_t stride;
+// Pixel memory whose untouched bytes stay 0xEE, with the size the reducer asked for.
+struct Reduced : picture::PixelTarget {
+  std::uint8_t* Allocate(int w, int h, std::size_t s) override {
+    width = w, height = h, stride = s;
+    pixels.assign(stride * static_cast<std::size_t>(height), 0xEE);
+    return pixels.data();
+  }
+  int width = 0, height = 0;
+  std::size_t stride = 0;
   std::vector<std::uint8_t> pixels;
   // Blue, green, red of (x, y) counted from the top-left.
   const std::uint8_t* At(int x, int y) const {
@@ -24,16 +31,15 @@ struct Reduced {
   }
 };
 
-// The picture (rows top down) reduced, handed over `band` rows at a time.
-Reduced Reduce(const std::vector<std::vector<Bgra>>& rows, int factor, std::uint32_t background, int band) {
+// The picture (rows top down) reduced and turned, handed over `band` rows at a time.
+Reduced Reduce(const std::vector<std::vector<Bgra>>& rows, int factor, std::uint32_t background, int band,
+               picture::Orientation orientation = picture::Orientation::kNormal) {
   const int width = static_cast<int>(rows[0].size());
   const int height = static_cast<int>(rows.size());
   Reduced out;
-  out.width = (width + factor - 1) / factor;
-  out.height = (height + factor - 1) / factor;
-  out.stride = picture::StrideOf(out.width);
-  out.pixels.assign(out.stride * static_cast<std::size_t>(out.height), 0xEE);
-  picture::BgraReducer reducer(width, height, factor, background, out.pixels.data(), out.stride);
+  picture::TurnedTarget turned(out, orientation);
+  EXPECT_TRUE(turned.Allocate({(width + factor - 1) / factor, (height + factor - 1) / factor}));
+  picture::BgraReducer reducer(width, height, factor, background, turned);
   std::vector<std::uint8_t> bytes;
   for (const auto& row : rows) {
     for (const Bgra& pixel : row) bytes.insert(bytes.end(), {pixel.b, pixel.g, pixel.r, pixel.a});
@@ -131,6 +137,47 @@ TEST(BgraReducer, TheOutputHasTheSizeJpegReductionsHave) {
     EXPECT_EQ(out.height, expected.height);
     ExpectBgr(out.At(out.width - 1, out.height - 1), 9, 99, 199);
     ExpectBgr(out.At(0, 0), 9, 99, 199);
+  }
+}
+
+// Every orientation lands each reduced pixel where the turned picture has it, with nothing left
+// unwritten: pictures taller than the band of rows turned over at once, reduced or not, handed over in
+// bands that do and do not divide the reduction's blocks.
+TEST(BgraReducer, TheReducedPictureLandsTurnedAsTheOrientationSays) {
+  const picture::Orientation all[] = {
+      picture::Orientation::kNormal,    picture::Orientation::kMirrorH, picture::Orientation::kTurn180,
+      picture::Orientation::kMirrorV,   picture::Orientation::kTranspose, picture::Orientation::kTurn90,
+      picture::Orientation::kTransverse, picture::Orientation::kTurn270};
+  struct Case {
+    int width, height, factor, band;
+  };
+  const Case cases[] = {{7, 40, 1, 3}, {41, 5, 1, 64}, {23, 70, 2, 5}, {9, 150, 4, 64}, {66, 35, 8, 8}};
+  for (const Case& c : cases) {
+    std::vector<std::vector<Bgra>> rows(c.height, std::vector<Bgra>(c.width));
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        rows[y][x] = {static_cast<std::uint8_t>(x * 5), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x ^ y),
+                      static_cast<std::uint8_t>(255 - (x + y) % 7 * 30)};
+      }
+    }
+    const Reduced stored = Reduce(rows, c.factor, 0x405060, c.band);
+    for (picture::Orientation o : all) {
+      SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " by " << c.factor << ", orientation "
+                                      << static_cast<int>(o));
+      const Reduced turned = Reduce(rows, c.factor, 0x405060, c.band, o);
+      const picture::PixelSize size = picture::TurnedSize({stored.width, stored.height}, o);
+      ASSERT_EQ(turned.width, size.width);
+      ASSERT_EQ(turned.height, size.height);
+      for (int y = 0; y < stored.height; ++y) {
+        for (int x = 0; x < stored.width; ++x) {
+          const picture::PixelPoint at = picture::TurnedPoint({x, y}, {stored.width, stored.height}, o);
+          const std::uint8_t* want = stored.At(x, y);
+          const std::uint8_t* got = turned.At(at.x, at.y);
+          ASSERT_TRUE(want[0] == got[0] && want[1] == got[1] && want[2] == got[2])
+              << "stored (" << x << ", " << y << ") at (" << at.x << ", " << at.y << ")";
+        }
+      }
+    }
   }
 }
 

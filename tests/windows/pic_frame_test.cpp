@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "fixture/camera_exif.h"
+#include "fixture/jpeg_writer.h"
 #include "fixture/picture_writers.h"
+#include "fixture/raw_builder.h"
 #include "framework/app.h"
 #include "framework/exceptions.h"
 #include "picframe/pic_frame.h"
@@ -320,6 +322,78 @@ TEST_F(FrameTest, LoadingPostsARepaintThatDrawsBarsAndPicture) {
                       {638, 399, kBlack}});
 }
 
+// A portrait photo stored as landscape pixels with Orientation 6 stands upright in both the preview
+// (from its thumbnail) and the frame (from the whole photo): the stored quadrants red, green, blue,
+// white turned a quarter clockwise are blue, red, white, green.
+TEST_F(FrameTest, AnOrientationSixPhotoStandsUprightInThePreviewAndTheFrame) {
+  fixture::CameraShot shot;
+  shot.thumbnail = fixture::EncodeJpeg(fixture::Quadrants(64, 48));
+  shot.orientation = 6;
+  shot.width = 384;
+  shot.height = 288;
+  const std::string path =
+      WriteBytes("kamvista frame portrait.jpg", fixture::CameraPhotoFile(shot, fixture::Quadrants(384, 288)));
+  List({path});
+  const HWND frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  SetClientSize(frame, 640, 400);
+  EXPECT_EQ(ShowAndLoad(), LoadPictureParam(1, picture::Orientation::kTurn90)) << "by the upright width, 288";
+  ASSERT_TRUE(wintest::PumpUntil([&] { return !m_dialog.m_frame->Loading(); }, 5000));
+  Pump();
+
+  EXPECT_EQ(m_dialog.m_picture.m_width, 48);
+  EXPECT_EQ(m_dialog.m_picture.m_height, 64);
+  RECT area;
+  GetWindowRect(GetDlgItem(m_dialog.m_window, IDC_DROPAREA), &area);
+  MapWindowPoints(nullptr, m_dialog.m_window, reinterpret_cast<POINT*>(&area), 2);
+  const auto fit = picture::FitInto(area.right - area.left, area.bottom - area.top, 48, 64);
+  const int left = area.left + fit.x + fit.width / 4, right = area.left + fit.x + fit.width * 3 / 4;
+  const int top = area.top + fit.y + fit.height / 4, bottom = area.top + fit.y + fit.height * 3 / 4;
+  ExpectSpots(m_dialog.m_window,
+              {{left, top, kBlue}, {right, top, kRed}, {left, bottom, kWhite}, {right, bottom, kGreen}});
+
+  EXPECT_EQ(WindowText(frame), path + " (288X384)");
+  // Scaled by height: 288 x 384 in 640 x 400 is 300 wide, margins of 170.
+  ExpectSpots(frame, {{100, 200, kBlack},
+                      {245, 100, kBlue},
+                      {395, 100, kRed},
+                      {245, 300, kWhite},
+                      {395, 300, kGreen},
+                      {560, 200, kBlack}});
+}
+
+// A DNG shows its smallest JPEG preview in the preview and its largest in the frame; its sensor data,
+// lossless JPEG, in neither.
+TEST_F(FrameTest, ADngShowsItsPreviewsInBoth) {
+  fixture::JpegPicture small = fixture::Quadrants(64, 48), large = fixture::Quadrants(384, 288);
+  small.jfif = large.jfif = false;
+  using fixture::RawEntry;
+  std::vector<RawEntry> ifd0 = {fixture::RawLong(0x00FE, 1), fixture::SubIfds()};
+  for (const RawEntry& e : fixture::StripPreview(0, 7)) ifd0.push_back(e);
+  const fixture::RawTiffFile dng =
+      fixture::BuildRawTiff({fixture::ByteOrder::kIntel,
+                             42,
+                             {ifd0},
+                             {fixture::StripPreview(1, 7)},
+                             {fixture::EncodeJpeg(small), fixture::EncodeJpeg(large)}});
+  const std::string path = WriteBytes("kamvista frame raw.dng", dng.bytes);
+  List({path});
+  const HWND frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  SetClientSize(frame, 640, 400);
+  ShowAndLoad();
+  ASSERT_TRUE(wintest::PumpUntil([&] { return !m_dialog.m_frame->Loading(); }, 5000));
+  Pump();
+
+  EXPECT_EQ(m_dialog.m_picture.m_width, 64);
+  EXPECT_EQ(m_dialog.m_picture.m_height, 48);
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(m_dialog.m_window, IDC_DROPAREA))) << "the preview took the area";
+  EXPECT_EQ(WindowText(frame), path + " (384X288)");
+  // Scaled by height: 533 wide, margins of 53.
+  ExpectSpots(frame,
+              {{20, 200, kBlack}, {60, 20, kRed}, {580, 20, kGreen}, {60, 380, kBlue}, {580, 380, kWhite}});
+}
+
 TEST_F(FrameTest, ResizingRedrawsTheSameBitmapWithoutReadingTheFile) {
   const Photo photo = Write("kamvista frame resize.jpg", 384, 288, 384);
   List({photo.path});
@@ -462,7 +536,7 @@ TEST_F(FrameTest, BeforeTheFirstPhotoTheFramePaintsNothing) {
 
 // The decision for a photo that does not decode: the title keeps the form but gives the size of
 // what is shown, 0X0, and the whole client area is black, whatever was there before. libjpeg decodes
-// no HEIF, PNG or DNG: for them too, and without a box.
+// no HEIF or PNG, nor a DNG that holds no JPEG preview: for them too, and without a box.
 TEST_F(FrameTest, AFailedDecodeShowsBlackAndASizeOfNothing) {
   fixture::CameraShot shot;
   shot.width = 2048;
@@ -472,9 +546,10 @@ TEST_F(FrameTest, AFailedDecodeShowsBlackAndASizeOfNothing) {
   DeleteFileA(missing.c_str());
   const Photo good = Write("kamvista frame good.jpg", 384, 288, 384);
   std::vector<std::string> bads = {noImage, missing};
+  bads.push_back(
+      WriteBytes("kamvista frame raw.dng", wintest::ContainerPhoto("kamvista frame raw.dng", shot)));
   shot.thumbnail = fixture::EncodeJpeg(fixture::Quadrants(64, 48));
-  for (const char* name :
-       {"kamvista frame phone.HEIC", "kamvista frame screen.png", "kamvista frame raw.dng"})
+  for (const char* name : {"kamvista frame phone.HEIC", "kamvista frame screen.png"})
     bads.push_back(WriteBytes(name, wintest::ContainerPhoto(name, shot)));
 
   for (const std::string& bad : bads) {
@@ -708,18 +783,24 @@ class SystemPictureTest : public FrameTest {
     png.pixel = Pixels(width, height, clearCorner);
     return WriteBytes(name, fixture::EncodePng(png));
   }
-  // The four quadrants' colours at their middles in the preview area, fitted as the preview fits.
+  // The four quadrants' colours at their middles, for a width x height picture fitted into `area`
+  // of `window`'s client area.
+  static void ExpectQuadrants(HWND window, const RECT& area, int width, int height,
+                              const COLORREF (&expected)[4]) {
+    const auto fit = picture::FitInto(area.right - area.left, area.bottom - area.top, width, height);
+    const int left = area.left + fit.x + fit.width / 4, right = area.left + fit.x + fit.width * 3 / 4;
+    const int top = area.top + fit.y + fit.height / 4, bottom = area.top + fit.y + fit.height * 3 / 4;
+    ExpectSpots(window, {{left, top, expected[0]},
+                         {right, top, expected[1]},
+                         {left, bottom, expected[2]},
+                         {right, bottom, expected[3]}});
+  }
+  // The same in the preview area, fitted as the preview fits.
   void ExpectPreview(int width, int height, const COLORREF (&expected)[4]) {
     RECT area;
     GetWindowRect(GetDlgItem(m_dialog.m_window, IDC_DROPAREA), &area);
     MapWindowPoints(nullptr, m_dialog.m_window, reinterpret_cast<POINT*>(&area), 2);
-    const auto fit = picture::FitInto(area.right - area.left, area.bottom - area.top, width, height);
-    const int left = area.left + fit.x + fit.width / 4, right = area.left + fit.x + fit.width * 3 / 4;
-    const int top = area.top + fit.y + fit.height / 4, bottom = area.top + fit.y + fit.height * 3 / 4;
-    ExpectSpots(m_dialog.m_window, {{left, top, expected[0]},
-                                    {right, top, expected[1]},
-                                    {left, bottom, expected[2]},
-                                    {right, bottom, expected[3]}});
+    ExpectQuadrants(m_dialog.m_window, area, width, height, expected);
   }
 };
 
@@ -759,6 +840,59 @@ TEST_F(SystemPictureTest, EachFormatShowsInTheFrameAndThePreview) {
     EXPECT_EQ(m_dialog.m_picture.m_width,
               picture::ReducedSize(w, h, picture::ReductionForWidth(w, area.right - area.left)).width);
     ExpectPreview(w, h, {cases[i].topLeft, kGreen, kBlue, kWhite});
+  }
+}
+
+// A picture whose EXIF Orientation says it lies on its side or upside down stands upright in the
+// frame and the preview: a PNG's eXIf chunk and a TIFF's IFD0 say so. The stored quadrants are red,
+// green, blue, white.
+TEST_F(SystemPictureTest, APictureIsShownUprightAsItsOrientationSays) {
+  const int w = 200, h = 150;
+  struct Case {
+    const char* name;
+    picture::Orientation orientation;
+    COLORREF upright[4];  // top-left, top-right, bottom-left, bottom-right
+  };
+  const Case cases[] = {
+      {"kamvista turned 6.png", picture::Orientation::kTurn90, {kBlue, kRed, kWhite, kGreen}},
+      {"kamvista turned 3.png", picture::Orientation::kTurn180, {kWhite, kBlue, kGreen, kRed}},
+      {"kamvista turned 8.tif", picture::Orientation::kTurn270, {kGreen, kWhite, kRed, kBlue}},
+      {"kamvista turned 2.tif", picture::Orientation::kMirrorH, {kGreen, kRed, kWhite, kBlue}},
+  };
+  std::vector<std::string> paths;
+  for (const Case& c : cases) {
+    const auto exif = static_cast<std::uint16_t>(c.orientation);
+    if (wintest::EndsWithNoCase(c.name, ".tif")) {
+      fixture::TiffPicture tiff{w, h, false, fixture::QuadrantPixels(w, h), exif};
+      paths.push_back(WriteBytes(c.name, fixture::EncodeTiff(tiff)));
+    } else {
+      fixture::PngPicture png;
+      png.width = w;
+      png.height = h;
+      png.pixel = fixture::QuadrantPixels(w, h);
+      png.exifTiff = fixture::Tiff(fixture::ByteOrder::kMotorola).Ifd0({fixture::Short(0x0112, exif)}).Build();
+      paths.push_back(WriteBytes(c.name, fixture::EncodePng(png)));
+    }
+  }
+  List(paths);
+  const HWND frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  SetClientSize(frame, 400, 300);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(paths[i]);
+    const Case& c = cases[i];
+    const picture::PixelSize upright = picture::TurnedSize({w, h}, c.orientation);
+    m_dialog.m_current = static_cast<int>(i);
+    EXPECT_EQ(ShowAndLoad(), LoadPictureParam(1, c.orientation));
+    ASSERT_TRUE(wintest::PumpUntil([&] { return !m_dialog.m_frame->Loading() && !m_dialog.PreviewLoading(); },
+                                   5000));
+    Pump();
+    EXPECT_EQ(WindowText(frame),
+              paths[i] + " (" + std::to_string(upright.width) + "X" + std::to_string(upright.height) + ")");
+    ExpectQuadrants(frame, RECT{0, 0, 400, 300}, upright.width, upright.height, c.upright);
+    ASSERT_NE(m_dialog.m_picture.m_bitmap.Get(), nullptr);
+    EXPECT_EQ(m_dialog.m_picture.m_width < m_dialog.m_picture.m_height, upright.width < upright.height);
+    ExpectPreview(upright.width, upright.height, c.upright);
   }
 }
 

@@ -180,7 +180,8 @@ TEST(WicDecode, RefusesBeforeAllocatingAnything) {
   EXPECT_TRUE(DecodeWicFile(square.c_str(), 1, exact, 30 * 20, kBackground)) << "at the bound";
   int asked = 0;
   Target stopped;
-  EXPECT_FALSE(DecodeWicFile(square.c_str(), 1, stopped, 30 * 20, kBackground, [&] { return ++asked > 0; }));
+  EXPECT_FALSE(DecodeWicFile(square.c_str(), 1, stopped, 30 * 20, kBackground, picture::Orientation::kNormal,
+                             [&] { return ++asked > 0; }));
   EXPECT_EQ(asked, 1);
   for (const std::string& path : {bombPath, square, jpeg, truncated}) DeleteFileA(path.c_str());
 }

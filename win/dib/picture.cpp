@@ -32,19 +32,24 @@ bool CPicture::Decode(DecodeInto decode) {
   return true;
 }
 
-bool CPicture::DecodeMemory(const std::uint8_t* data, int length, int scaleDenom) {
+bool CPicture::DecodeMemory(const std::uint8_t* data, int length, int scaleDenom,
+                            picture::Orientation orientation) {
   return Decode([&](DibTarget& target) {
     return picture::DecodeJpegMemory(data, length > 0 ? static_cast<std::size_t>(length) : 0, scaleDenom,
-                                     target, picture::kMaxThumbnailPixels);
+                                     target, picture::kMaxThumbnailPixels, orientation);
   });
 }
 
-bool CPicture::DecodeFile(std::string path, int scaleDenom) {
-  return Decode([&](DibTarget& target) { return picture::DecodeJpegFile(path.c_str(), scaleDenom, target); });
+bool CPicture::DecodeFile(std::string path, int scaleDenom, picture::Orientation orientation,
+                          picture::FileSpan span, std::uint64_t maxPixels) {
+  return Decode([&](DibTarget& target) {
+    return picture::DecodeJpegFile(path.c_str(), scaleDenom, target, orientation, span, maxPixels);
+  });
 }
 
-bool CPictureLoad::Start(const std::string& path, int scaleDenom) {
-  return m_decode.StartFile(path.c_str(), scaleDenom, m_target);
+bool CPictureLoad::Start(const std::string& path, int scaleDenom, picture::Orientation orientation,
+                         picture::FileSpan span) {
+  return m_decode.StartFile(path.c_str(), scaleDenom, m_target, orientation, span);
 }
 
 picture::JpegDecode::Progress CPictureLoad::Continue(const std::function<bool()>& pause) {

@@ -21,9 +21,14 @@ class CPicture {
   // released first; true when a new one took its place. On failure the holder has no bitmap and
   // width and height still give the last picture's size. Output larger than any real thumbnail
   // (picture::kMaxThumbnailPixels) is refused.
-  bool DecodeMemory(const std::uint8_t* data, int length, int scaleDenom);
-  // The same for a JPEG file; path is in the ANSI code page.
-  bool DecodeFile(std::string path, int scaleDenom);
+  // The picture is held upright as `orientation` says, in its upright size.
+  bool DecodeMemory(const std::uint8_t* data, int length, int scaleDenom,
+                    picture::Orientation orientation = picture::Orientation::kNormal);
+  // The same for a JPEG file, or for the span of it that holds one (a raw file's preview); path is in
+  // the ANSI code page. Output past maxPixels is refused.
+  bool DecodeFile(std::string path, int scaleDenom,
+                  picture::Orientation orientation = picture::Orientation::kNormal,
+                  picture::FileSpan span = {}, std::uint64_t maxPixels = picture::kAnyPixelCount);
 
   // Takes a finished bitmap as a successful decode leaves it: held, with its size as GDI reports it.
   void Hold(OwnedBitmap bitmap);
@@ -50,7 +55,8 @@ class CPictureLoad {
  public:
   // Opens the file, reads its headers and makes the bitmap; false when that fails (Finish then does
   // what a failed decode does). scaleDenom as for DecodeFile.
-  bool Start(const std::string& path, int scaleDenom);
+  bool Start(const std::string& path, int scaleDenom,
+             picture::Orientation orientation = picture::Orientation::kNormal, picture::FileSpan span = {});
   // Decodes on until done or until pause, asked between pieces of work, answers true.
   picture::JpegDecode::Progress Continue(const std::function<bool()>& pause);
   // A complete picture goes to holder as DecodeFile would leave it; after a failure, or before the

@@ -7,6 +7,7 @@
 #include "framework/exceptions.h"
 #include "owners/owned.h"
 #include "picture/picture_format.h"
+#include "shown_picture/shown_picture.h"
 #include "wic/wic_decode.h"
 
 namespace {
@@ -126,17 +127,22 @@ LRESULT CPicFrame::OnLoadPicture(WPARAM index, LPARAM reduction) {
 
   m_loadPath = m_host->FramePhotos()[static_cast<std::size_t>(at)];
   ++m_loadSerial;
+  const int n = static_cast<int>(reduction & 0xFF);
+  const auto orientation = picture::OrientationFromExif(static_cast<int>((reduction >> 8) & 0xF));
   // Only libjpeg stops between rows; the others run on a thread of their own, and this one goes on
   // answering the user meanwhile.
   const picture::PictureDecoder decoder = picture::DecoderForFile(m_loadPath.c_str());
   if (decoder != picture::PictureDecoder::kJpeg) {
-    m_background.Ask(m_window, PictureRequest{m_loadPath, decoder, static_cast<int>(reduction), false,
-                                              DialogBackground()});
+    m_background.Ask(m_window, PictureRequest{m_loadPath, decoder, n, false, DialogBackground(), orientation});
     return 0;
   }
   m_load = std::make_unique<CPictureLoad>();
+  // A raw file shows its largest JPEG preview; any other photo is decoded whole.
+  picture::FileSpan span;
+  const std::vector<RawPreview> previews = RawPreviewsOf(m_loadPath);
+  if (const RawPreview* largest = LargestPreview(previews)) span = {largest->offset, largest->length};
   // The decoder takes any request as one of its four reductions.
-  if (!m_load->Start(m_loadPath, static_cast<int>(reduction))) {
+  if (!m_load->Start(m_loadPath, n, orientation, span)) {
     FinishLoad();
     return 0;
   }

@@ -11,10 +11,17 @@
 
 #include "dib/picture.h"
 #include "framework/frame_wnd.h"
+#include "picture/orientation.h"
 #include "picture_load/latest_decode.h"
 
-// To the frame: wParam an index into its host's photo list, lParam a reduction 1 to 8.
+// To the frame: wParam an index into its host's photo list, lParam a reduction 1 to 8 in its low byte
+// and the EXIF Orientation to show the photo by in the four bits above (0 or 1: as stored).
 constexpr UINT WM_LOADPICTURE = WM_USER + 2006;
+
+constexpr LPARAM LoadPictureParam(int reduction, picture::Orientation orientation) {
+  return static_cast<LPARAM>(reduction & 0xFF) |
+         (orientation == picture::Orientation::kNormal ? 0 : static_cast<LPARAM>(orientation) << 8);
+}
 
 class CPicFrame;
 

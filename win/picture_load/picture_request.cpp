@@ -8,10 +8,10 @@ bool DecodeRequest(const PictureRequest& request, DibTarget& target, const std::
   switch (request.decoder) {
     case picture::PictureDecoder::kWic:
       decoded = DecodeWicFile(request.path.c_str(), request.reduction, target, picture::kMaxPicturePixels,
-                              request.background, [&stop] { return stop.load(); });
+                              request.background, request.orientation, [&stop] { return stop.load(); });
       break;
     case picture::PictureDecoder::kJpeg:
-      decoded = picture::DecodeJpegFile(request.path.c_str(), request.reduction, target);
+      decoded = picture::DecodeJpegFile(request.path.c_str(), request.reduction, target, request.orientation);
       break;
     // libheif and libwebp are not in this build yet: such a photo shows no picture.
     case picture::PictureDecoder::kHeif:

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "dib/picture.h"
+#include "picture/orientation.h"
 #include "picture/picture_format.h"
 
 struct PictureRequest {
@@ -19,6 +20,8 @@ struct PictureRequest {
   // The preview: a HEIF's thumbnail item, where it has one, instead of its primary picture.
   bool preview = false;
   std::uint32_t background = 0;  // 0x00RRGGBB
+  // How the decoded picture is turned to stand upright; a HEIF's own transformations do that already.
+  picture::Orientation orientation = picture::Orientation::kNormal;
 };
 
 // The request's picture into target, bounded by picture::kMaxPicturePixels; `stop`, where the decoder

@@ -10,6 +10,7 @@
 #include "picture/picture_format.h"
 #include "picture_load/picture_request.h"
 #include "res/resource.h"
+#include "shown_picture/shown_picture.h"
 #include "viewer/viewer_messages.h"
 #include "wic/wic_decode.h"
 
@@ -21,7 +22,17 @@ void CViewerDlg::ShowCurrent() {
   // and showing exactly that is the wanted outcome, so the result is not looked at.
   m_reader.Read(m_path);
   FillTagList(m_reader.m_lines);
-  m_picture.DecodeMemory(m_reader.m_thumbnail, m_reader.m_thumbnailLength, 1);
+  m_orientation = ShownOrientation(m_reader.m_container, m_reader.m_orientation);
+  m_rawPreviews = RawPreviewsOf(m_path);
+  // A raw file's smallest preview, else the EXIF thumbnail; a large preview reduced to the
+  // thumbnail's bound.
+  if (const RawPreview* smallest = SmallestPreview(m_rawPreviews)) {
+    const int n = ReductionWithin({smallest->width, smallest->height}, picture::kMaxThumbnailPixels);
+    m_picture.DecodeFile(m_path, n, m_orientation, {smallest->offset, smallest->length},
+                         picture::kMaxThumbnailPixels);
+  } else {
+    m_picture.DecodeMemory(m_reader.m_thumbnail, m_reader.m_thumbnailLength, 1, m_orientation);
+  }
   StartPreview();
 
   char counter[64];
@@ -61,22 +72,28 @@ int CViewerDlg::LoadPictureReduction(int imageWidth, int clientWidth) {
   return picture::ReductionForWidth(imageWidth, clientWidth);
 }
 
-// Each photo by its own width: the one its EXIF block states, else the one its picture's header
-// declares (a photo saved by an editor often states none).
+// Each photo by its own upright width: a raw file's by its largest preview's frame; another's by
+// the width its EXIF block states, else by the size its frame or picture header declares (a photo
+// saved by an editor often states none), which a photo on its side needs for its height too.
 void CViewerDlg::PostLoadPicture(HWND frameWindow) const {
   RECT client = {};
   GetClientRect(frameWindow, &client);
-  int width = m_reader.m_imageWidth;
-  if (width <= 0 && m_current >= 0 && m_current < static_cast<int>(m_files.size())) {
+  picture::PixelSize stored = {m_reader.m_imageWidth, 0};
+  if (const RawPreview* largest = LargestPreview(m_rawPreviews)) {
+    stored = {largest->width, largest->height};
+  } else if ((stored.width <= 0 || picture::SwapsSides(m_orientation)) && m_current >= 0 &&
+             m_current < static_cast<int>(m_files.size())) {
     const char* const path = m_files[m_current].c_str();
-    if (const auto frame = PictureFileSize(path, picture::DecoderForFile(path))) width = frame->width;
+    if (const auto frame = PictureFileSize(path, picture::DecoderForFile(path))) stored = *frame;
   }
+  const int reduction = picture::ReductionForPhoto(stored, m_orientation, client.right - client.left);
   PostMessageA(frameWindow, WM_LOADPICTURE, static_cast<WPARAM>(m_current),
-               LoadPictureReduction(width, client.right - client.left));
+               LoadPictureParam(reduction, m_orientation));
 }
 
 // Only pictures that no decoder here can stop in are decoded for the preview (a JPEG without a
-// thumbnail shows none, as before): on a thread of their own, reduced to about the preview's width.
+// thumbnail shows none, as before): on a thread of their own, reduced to about the preview's width,
+// upright.
 void CViewerDlg::StartPreview() {
   m_previewDecode.Drop();
   if (m_reader.m_thumbnailLength > 0) return;
@@ -85,8 +102,10 @@ void CViewerDlg::StartPreview() {
   RECT area = {};
   GetWindowRect(GetDlgItem(m_window, IDC_DROPAREA), &area);
   const auto size = PictureFileSize(m_path.c_str(), decoder);
-  const int reduction = picture::ReductionForWidth(size ? size->width : 0, area.right - area.left);
-  m_previewDecode.Ask(m_window, PictureRequest{m_path, decoder, reduction, true, DialogBackground()});
+  const int reduction = picture::ReductionForPhoto(size ? *size : picture::PixelSize{0, 0}, m_orientation,
+                                                   area.right - area.left);
+  m_previewDecode.Ask(m_window,
+                      PictureRequest{m_path, decoder, reduction, true, DialogBackground(), m_orientation});
 }
 
 void CViewerDlg::OnPreviewDecoded(WPARAM serial) {

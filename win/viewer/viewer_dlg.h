@@ -11,9 +11,11 @@
 
 #include "dib/picture.h"
 #include "exif/exif_reader.h"
+#include "exif/raw_previews.h"
 #include "framework/dialog.h"
 #include "handoff/path_chunks.h"
 #include "picframe/pic_frame.h"
+#include "picture/orientation.h"
 #include "picture_load/latest_decode.h"
 #include "viewer/tag_list_tips.h"
 #include "viewer/viewer_messages.h"
@@ -64,7 +66,8 @@ class CViewerDlg : public Dialog, public PicFrameHost {
 
   // The path of the photo on display (m_files[m_current] when it was shown).
   std::string m_path;
-  // The preview, decoded from the current photo's EXIF thumbnail, or from its picture when it has none.
+  // The preview, decoded from the current photo's EXIF thumbnail, a raw file's smallest preview, or
+  // the photo's picture when it has neither.
   CPicture m_picture;
   HICON m_icon = nullptr;
   // A path arriving by WM_PATHCHUNK: 66 slots of four bytes.
@@ -74,6 +77,9 @@ class CViewerDlg : public Dialog, public PicFrameHost {
   // The photos being viewed, in intake order.
   std::vector<std::string> m_files;
   CExifReader m_reader;
+  // How the photo on display stands upright, and its JPEG previews when it is a raw file.
+  picture::Orientation m_orientation = picture::Orientation::kNormal;
+  std::vector<RawPreview> m_rawPreviews;
   // Edit IDC_CLIPEDIT's text: the copy command's clipboard text.
   std::string m_clipText;
   // The open enlarged window, not owned: it deletes itself and clears this on its way out.

@@ -59,7 +59,8 @@ std::uint32_t DialogBackground() {
 // The declared size is read first because the component, under Wine at least, decodes a PNG or GIF
 // whole as soon as it opens it: a 60,000 x 60,000 PNG of a few kilobytes would be tried at 14 GB.
 bool DecodeWicFile(const char* path, int n, picture::PixelTarget& target, std::uint64_t maxPixels,
-                   std::uint32_t background, const std::function<bool()>& stop) {
+                   std::uint32_t background, picture::Orientation orientation,
+                   const std::function<bool()>& stop) {
   const auto declared = picture::DeclaredFileSize(path);
   if (!declared || !Fits(static_cast<UINT>(declared->width), static_cast<UINT>(declared->height), maxPixels))
     return false;
@@ -90,19 +91,16 @@ bool DecodeWicFile(const char* path, int n, picture::PixelTarget& target, std::u
     return false;
 
   const int factor = picture::ReductionFor(n);
-  const picture::PixelSize out =
-      picture::ReducedSize(static_cast<int>(width), static_cast<int>(height), factor);
-  const std::size_t stride = picture::StrideOf(out.width);
-  std::uint8_t* const pixels = target.Allocate(out.width, out.height, stride);
-  if (!pixels) return false;
+  picture::TurnedTarget turned(target, orientation);
+  if (!turned.Allocate(picture::ReducedSize(static_cast<int>(width), static_cast<int>(height), factor)))
+    return false;
 
   const UINT rowBytes = 4 * width;
   // No more rows than the picture has: within the pixel bound, so the band's bytes fit in a UINT.
   const UINT bandRows = std::min<UINT>(static_cast<UINT>(kBandRows / factor * factor), height);
   std::unique_ptr<std::uint8_t[]> band(new (std::nothrow) std::uint8_t[std::size_t{rowBytes} * bandRows]);
   if (!band) return false;
-  picture::BgraReducer reducer(static_cast<int>(width), static_cast<int>(height), factor, background, pixels,
-                               stride);
+  picture::BgraReducer reducer(static_cast<int>(width), static_cast<int>(height), factor, background, turned);
   for (UINT y = 0; y < height; y += bandRows) {
     if (stop && stop()) return false;
     const UINT rows = std::min(height - y, bandRows);
