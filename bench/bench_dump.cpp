@@ -6,18 +6,25 @@
 // process) and the tool starting with nothing to list (--version) are timed beside them, so that what the
 // tool adds on top of reading shows.
 //
-//     kamvista_bench_dump [--files N] [--runs R] [--tool PATH]
+//     kamvista_bench_dump [--files N] [--runs R] [--tool PATH] [--any-cpu]
 //
 // --tool times another build of the tool (an older one, say) in place of the one built beside this.
+//
+// The benchmark and every process it starts run on the one CPU it started on (--any-cpu leaves them
+// free): each tool run is a fresh process, which the scheduler would otherwise put on whichever core
+// is free, cold and often clocked down, while the bare reads run warm in this one; on a busy machine
+// that placement, not the tool, decided the ratio from run to run.
 //
 // The tool's own cost is its run with the listing written to /dev/null; the run that writes it to a
 // file adds what the file system takes to store it (megabytes of page cache), shown beside it. All
 // are timed in turn, R rounds (default 7), after one round that fills the page cache; the medians
 // and their ratios are printed. The photos are written to a temporary folder and removed.
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -128,6 +135,16 @@ double Dump(const std::string& argument, const fs::path& listing) {
   return run.seconds;
 }
 
+// Holds this process, and so the processes it starts, to the CPU it runs on now.
+void StayOnThisCpu() {
+  const int cpu = sched_getcpu();
+  if (cpu < 0) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  if (sched_setaffinity(0, sizeof one, &one) != 0) std::perror("kamvista_bench_dump: sched_setaffinity");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,9 +152,12 @@ int main(int argc, char** argv) {
   const int runs = bench::Option(argc, argv, "--runs", 7);
   if (const char* tool = bench::Option(argc, argv, "--tool")) gTool = tool;
   if (files <= 0 || runs <= 0) {
-    std::fprintf(stderr, "usage: kamvista_bench_dump [--files N] [--runs R] [--tool PATH]\n");
+    std::fprintf(stderr, "usage: kamvista_bench_dump [--files N] [--runs R] [--tool PATH] [--any-cpu]\n");
     return 2;
   }
+  bool anyCpu = false;
+  for (int i = 1; i < argc; ++i) anyCpu = anyCpu || std::strcmp(argv[i], "--any-cpu") == 0;
+  if (!anyCpu) StayOnThisCpu();
   try {
     const Layout layouts[] = {Layout::kExifFirst, Layout::kJfifFirst};
     const char* const names[] = {"EXIF first", "JFIF first"};

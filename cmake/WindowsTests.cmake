@@ -10,7 +10,8 @@ find_package(GTest CONFIG REQUIRED)
 # kamvista_add_windows_test(NAME [SERIAL] SOURCES file... [LIBRARIES lib...])
 # The program is NAME.exe; under Wine its ctest name becomes windows.<arch>.NAME. SERIAL runs it with
 # no other test beside it: for suites that look for the viewer's window by its caption from another
-# process, where any other suite's dialog would answer as well.
+# process, where any other suite's dialog would answer as well, and for suites whose windows must keep
+# the keyboard focus, which any other suite's window can take.
 function(kamvista_add_windows_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "SERIAL" "" "SOURCES;LIBRARIES")
   if(NOT arg_SOURCES)

@@ -16,16 +16,6 @@ bool MirrorsRows(Orientation o) { return o == Orientation::kMirrorH || o == Orie
 bool RowFromTop(Orientation o) { return o == Orientation::kTranspose || o == Orientation::kTurn90; }
 bool ColumnFromLeft(Orientation o) { return o == Orientation::kTranspose || o == Orientation::kTurn270; }
 
-void MirrorPixels(std::uint8_t* row, int width) {
-  std::uint8_t* left = row;
-  std::uint8_t* right = row + 3 * static_cast<std::size_t>(width - 1);
-  for (; left < right; left += 3, right -= 3) {
-    std::swap(left[0], right[0]);
-    std::swap(left[1], right[1]);
-    std::swap(left[2], right[2]);
-  }
-}
-
 void CopyMirrored(const std::uint8_t* from, std::uint8_t* to, int width) {
   const std::uint8_t* source = from + 3 * static_cast<std::size_t>(width);
   for (int x = 0; x < width; ++x, to += 3) {
@@ -37,6 +27,16 @@ void CopyMirrored(const std::uint8_t* from, std::uint8_t* to, int width) {
 }
 
 }  // namespace
+
+void MirrorPixels(std::uint8_t* row, int width) {
+  std::uint8_t* left = row;
+  std::uint8_t* right = row + 3 * static_cast<std::size_t>(width - 1);
+  for (; left < right; left += 3, right -= 3) {
+    std::swap(left[0], right[0]);
+    std::swap(left[1], right[1]);
+    std::swap(left[2], right[2]);
+  }
+}
 
 Orientation OrientationFromExif(int value) {
   return value >= 1 && value <= 8 ? static_cast<Orientation>(value) : Orientation::kNormal;

@@ -10,6 +10,7 @@
 #include "exif/byte_source.h"
 #include "exif/locate_exif.h"
 #include "picture/jpeg_decode.h"
+#include "picture/picture_bounds.h"
 
 namespace picture {
 
@@ -30,11 +31,11 @@ PictureDecoder DecoderFor(ExifContainer container, bool gif, std::string_view na
 // The same for the file at `path`, whose first bytes are read; kJpeg when it can't be read.
 PictureDecoder DecoderForFile(const char* path);
 
-// The largest picture the viewer decodes, in pixels of the picture as stored: 8192 x 8192 or as
-// many. Decoders that cannot stop between rows hold it whole, at up to eight bytes a pixel for a
-// 16-bit picture with alpha (512 MiB), which is what a 32-bit process can still find in one piece;
-// cameras' and phones' photos stay below 50 megapixels, panoramas of a phone near 60.
-constexpr std::uint64_t kMaxPicturePixels = std::uint64_t{1} << 26;
+// The largest picture the system's component is given: 8192 x 8192 or as many, below the bound of
+// libheif and libwebp (kMaxPicturePixels). The component holds a picture whole, at up to eight bytes
+// a pixel for a 16-bit picture with alpha (512 MiB here), which is what a 32-bit process can still
+// find in one piece; a PNG, GIF or TIFF of a camera or a phone stays below 50 megapixels.
+constexpr std::uint64_t kMaxSystemPicturePixels = std::uint64_t{1} << 26;
 
 // The size of the first picture a PNG (its IHDR), GIF (the first image and the screen it is put on,
 // whichever is larger each way) or TIFF (IFD0's width and length, either byte order) declares.

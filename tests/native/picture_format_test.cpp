@@ -131,7 +131,7 @@ TEST(DeclaredSize, OfPngGifAndTiffHeaders) {
     EXPECT_EQ(size->width, c.width);
     EXPECT_EQ(size->height, c.height);
   }
-  EXPECT_GT(std::uint64_t{60000} * 60000, picture::kMaxPicturePixels);
+  EXPECT_GT(std::uint64_t{60000} * 60000, picture::kMaxSystemPicturePixels);
 }
 
 TEST(DeclaredSize, OfAFileAndItsDecoder) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "fixture/jpeg_writer.h"
 #include "fixture/picture_writers.h"
 #include "fixture/raw_builder.h"
+#include "fixture/viewer_pictures.h"
 #include "framework/app.h"
 #include "framework/exceptions.h"
 #include "picframe/pic_frame.h"
@@ -766,6 +768,34 @@ namespace {
 // preview of a photo that has no EXIF thumbnail.
 class SystemPictureTest : public FrameTest {
  protected:
+  // The frame open over `paths`, its client area width x height; null when it did not open.
+  HWND FrameOver(const std::vector<std::string>& paths, int width, int height) {
+    List(paths);
+    const HWND frame = OpenFrame();
+    if (frame) SetClientSize(frame, width, height);
+    return frame;
+  }
+  // The display cycle and the frame's request, then until both the frame's and the preview's
+  // decodes are over; the request.
+  LPARAM ShowAndWait() {
+    const LPARAM request = ShowAndLoad();
+    EXPECT_TRUE(wintest::PumpUntil([&] { return !m_dialog.m_frame->Loading() && !m_dialog.PreviewLoading(); },
+                                   10000));
+    Pump();
+    return request;
+  }
+  // A HEIF or WebP photo of fixture/viewer_pictures.h, which the native build wrote into the folder
+  // ctest names in KAMVISTA_VIEWER_PICTURES (these builds have no encoders).
+  static std::string LibraryPicture(const std::string& name) {
+    const char* folder = std::getenv("KAMVISTA_VIEWER_PICTURES");
+    if (!folder || !*folder) {
+      ADD_FAILURE() << "KAMVISTA_VIEWER_PICTURES names no folder: run the suite through ctest";
+      return name;
+    }
+    const std::string path = std::string(folder) + "\\" + name;
+    EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path;
+    return path;
+  }
   // Four quadrants; with `clearCorner` the red one is fully transparent.
   static fixture::RgbaPixel Pixels(int width, int height, bool clearCorner) {
     return [=](int x, int y, std::uint16_t* rgba) {
@@ -823,10 +853,8 @@ TEST_F(SystemPictureTest, EachFormatShowsInTheFrameAndThePreview) {
   };
   std::vector<std::string> paths;
   for (const Case& c : cases) paths.push_back(c.path);
-  List(paths);
-  const HWND frame = OpenFrame();
+  const HWND frame = FrameOver(paths, 400, 300);
   ASSERT_NE(frame, nullptr);
-  SetClientSize(frame, 400, 300);
   for (std::size_t i = 0; i < paths.size(); ++i) {
     SCOPED_TRACE(paths[i]);
     m_dialog.m_current = static_cast<int>(i);
@@ -840,6 +868,60 @@ TEST_F(SystemPictureTest, EachFormatShowsInTheFrameAndThePreview) {
     EXPECT_EQ(m_dialog.m_picture.m_width,
               picture::ReducedSize(w, h, picture::ReductionForWidth(w, area.right - area.left)).width);
     ExpectPreview(w, h, {cases[i].topLeft, kGreen, kBlue, kWhite});
+  }
+}
+
+// HEIF and WebP photos, decoded by libheif and libwebp: in the frame the primary picture, upright by
+// the HEIF's own transformations; in the preview a HEIF's thumbnail item where it has one, else the
+// picture reduced; a WebP's alpha on the dialog's colour.
+TEST_F(SystemPictureTest, HeifAndWebpShowInTheFrameAndThePreview) {
+  const int w = fixture::kViewerPictureWidth, h = fixture::kViewerPictureHeight;
+  const fixture::RgbaPicture quadrants = fixture::QuadrantPicture(w, h);
+  const auto colour = [](const fixture::Rgba& c) { return RGB(c.r, c.g, c.b); };
+  const COLORREF red = colour(quadrants.At(0, 0)), green = colour(quadrants.At(w - 1, 0));
+  const COLORREF blue = colour(quadrants.At(0, h - 1)), yellow = colour(quadrants.At(w - 1, h - 1));
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  const auto half = [](BYTE over, BYTE under) { return static_cast<BYTE>((over * 128 + under * 127 + 127) / 255); };
+  const COLORREF greenOnFace = RGB(half(GetRValue(green), GetRValue(face)), half(GetGValue(green), GetGValue(face)),
+                                   half(GetBValue(green), GetBValue(face)));
+  const COLORREF thumbnail = colour(fixture::kViewerThumbnailColour);
+  struct Case {
+    std::string path;
+    int width, height;                // as shown: the turned HEIC stands upright
+    COLORREF frame[4];                // top-left, top-right, bottom-left, bottom-right
+    int previewWidth, previewHeight;  // 0: the picture reduced for the preview
+    COLORREF preview[4];
+  };
+  const Case cases[] = {
+      {LibraryPicture(fixture::kViewerHeicWithThumbnail), w, h, {red, green, blue, yellow}, 64, 48,
+       {thumbnail, thumbnail, thumbnail, thumbnail}},
+      {LibraryPicture(fixture::kViewerHeicTurned), h, w, {blue, red, yellow, green}, 0, 0,
+       {blue, red, yellow, green}},
+      {LibraryPicture(fixture::kViewerWebp), w, h, {red, green, blue, yellow}, 0, 0, {red, green, blue, yellow}},
+      {LibraryPicture(fixture::kViewerWebpAlpha), w, h, {red, greenOnFace, face, yellow}, 0, 0,
+       {red, greenOnFace, face, yellow}},
+  };
+  std::vector<std::string> paths;
+  for (const Case& c : cases) paths.push_back(c.path);
+  const HWND frame = FrameOver(paths, 400, 300);
+  ASSERT_NE(frame, nullptr);
+  RECT area;
+  GetWindowRect(GetDlgItem(m_dialog.m_window, IDC_DROPAREA), &area);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(paths[i]);
+    const Case& c = cases[i];
+    m_dialog.m_current = static_cast<int>(i);
+    EXPECT_EQ(ShowAndWait(), 1) << "reduced by the size libheif or libwebp reads, as none is recorded";
+    EXPECT_EQ(WindowText(frame), paths[i] + " (" + std::to_string(c.width) + "X" + std::to_string(c.height) + ")");
+    ExpectQuadrants(frame, RECT{0, 0, 400, 300}, c.width, c.height, c.frame);
+    ASSERT_NE(m_dialog.m_picture.m_bitmap.Get(), nullptr);
+    const picture::PixelSize preview =
+        c.previewWidth ? picture::PixelSize{c.previewWidth, c.previewHeight}
+                       : picture::ReducedSize(c.width, c.height,
+                                              picture::ReductionForWidth(c.width, area.right - area.left));
+    EXPECT_EQ(m_dialog.m_picture.m_width, preview.width);
+    EXPECT_EQ(m_dialog.m_picture.m_height, preview.height);
+    ExpectPreview(preview.width, preview.height, c.preview);
   }
 }
 
@@ -874,19 +956,14 @@ TEST_F(SystemPictureTest, APictureIsShownUprightAsItsOrientationSays) {
       paths.push_back(WriteBytes(c.name, fixture::EncodePng(png)));
     }
   }
-  List(paths);
-  const HWND frame = OpenFrame();
+  const HWND frame = FrameOver(paths, 400, 300);
   ASSERT_NE(frame, nullptr);
-  SetClientSize(frame, 400, 300);
   for (std::size_t i = 0; i < paths.size(); ++i) {
     SCOPED_TRACE(paths[i]);
     const Case& c = cases[i];
     const picture::PixelSize upright = picture::TurnedSize({w, h}, c.orientation);
     m_dialog.m_current = static_cast<int>(i);
-    EXPECT_EQ(ShowAndLoad(), LoadPictureParam(1, c.orientation));
-    ASSERT_TRUE(wintest::PumpUntil([&] { return !m_dialog.m_frame->Loading() && !m_dialog.PreviewLoading(); },
-                                   5000));
-    Pump();
+    EXPECT_EQ(ShowAndWait(), LoadPictureParam(1, c.orientation));
     EXPECT_EQ(WindowText(frame),
               paths[i] + " (" + std::to_string(upright.width) + "X" + std::to_string(upright.height) + ")");
     ExpectQuadrants(frame, RECT{0, 0, 400, 300}, upright.width, upright.height, c.upright);
@@ -907,16 +984,38 @@ TEST_F(SystemPictureTest, AWidePictureIsReducedByItsDeclaredWidth) {
 }
 
 // Each step asks for a picture while the one before is still being decoded on its thread: only the
-// last is shown, in the frame and in the preview, and nothing stale comes after it.
+// last is shown, in the frame and in the preview, and nothing stale comes after it. Through PNGs to a
+// PNG or a JPEG, and through HEICs.
 TEST_F(SystemPictureTest, SteppingQuicklyLeavesTheLastPictureAndNoStaleOne) {
-  std::vector<std::string> paths;
+  std::vector<std::string> pngs;
   for (int i = 0; i < 6; ++i)
-    paths.push_back(WritePng("kamvista quick " + std::to_string(i) + ".png", 600 + 40 * i, 300));
-  paths.push_back(Write("kamvista quick last.jpg", 96, 64, 96).path);
-  for (bool lastIsJpeg : {false, true}) {
-    SCOPED_TRACE(lastIsJpeg ? "to a JPEG" : "to a PNG");
-    std::vector<std::string> list(paths.begin(), paths.end() - (lastIsJpeg ? 0 : 1));
-    List(list);
+    pngs.push_back(WritePng("kamvista quick " + std::to_string(i) + ".png", 600 + 40 * i, 300));
+  std::vector<std::string> toJpeg = pngs;
+  toJpeg.push_back(Write("kamvista quick last.jpg", 96, 64, 96).path);
+  std::vector<std::string> heics;
+  for (int i = 0; i < fixture::kViewerSteps; ++i)
+    heics.push_back(LibraryPicture(fixture::kViewerStepPrefix + std::to_string(i) + ".heic"));
+  RECT area;
+  GetWindowRect(GetDlgItem(m_dialog.m_window, IDC_DROPAREA), &area);
+  const auto previewWidth = [&](int width, int height) {
+    return picture::ReducedSize(width, height, picture::ReductionForWidth(width, area.right - area.left)).width;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> list;
+    int lastWidth, lastHeight;
+    int previewWidth;  // the JPEG's thumbnail (64 x 48), or the last picture reduced for the preview
+  };
+  const int lastHeic = fixture::ViewerStepWidth(fixture::kViewerSteps - 1);
+  const Case cases[] = {
+      {"to a PNG", pngs, 800, 300, previewWidth(800, 300)},
+      {"to a JPEG", toJpeg, 96, 64, 64},
+      {"through HEICs", heics, lastHeic, fixture::kViewerStepHeight,
+       previewWidth(lastHeic, fixture::kViewerStepHeight)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    List(c.list);
     const HWND frame = OpenFrame();
     ASSERT_NE(frame, nullptr);
     SetClientSize(frame, 640, 320);
@@ -927,39 +1026,37 @@ TEST_F(SystemPictureTest, SteppingQuicklyLeavesTheLastPictureAndNoStaleOne) {
     ASSERT_TRUE(PeekMessageA(&message, frame, WM_LOADPICTURE, WM_LOADPICTURE, PM_REMOVE));
     DispatchMessageA(&message);  // the second picture's decode is under way...
     ASSERT_TRUE(m_dialog.m_frame->Loading());
-    for (std::size_t i = 2; i < list.size(); ++i) m_dialog.OnNextPhoto();  // ...as the user steps on
+    for (std::size_t i = 2; i < c.list.size(); ++i) m_dialog.OnNextPhoto();  // ...as the user steps on
     Pump();
-    ASSERT_EQ(m_dialog.m_current, static_cast<int>(list.size()) - 1);
-    const std::string last = lastIsJpeg ? list.back() + " (96X64)" : list.back() + " (800X300)";
+    ASSERT_EQ(m_dialog.m_current, static_cast<int>(c.list.size()) - 1);
+    const std::string last =
+        c.list.back() + " (" + std::to_string(c.lastWidth) + "X" + std::to_string(c.lastHeight) + ")";
     EXPECT_EQ(log.m_titles, std::vector<std::string>{last});
-    EXPECT_EQ(m_dialog.m_frame->m_picture.m_width, lastIsJpeg ? 96 : 800);
-    // The preview: the JPEG's thumbnail (64 x 48), or the last PNG reduced for the preview's width.
-    RECT area;
-    GetWindowRect(GetDlgItem(m_dialog.m_window, IDC_DROPAREA), &area);
-    EXPECT_EQ(
-        m_dialog.m_picture.m_width,
-        lastIsJpeg
-            ? 64
-            : picture::ReducedSize(800, 300, picture::ReductionForWidth(800, area.right - area.left)).width);
+    EXPECT_EQ(m_dialog.m_frame->m_picture.m_width, c.lastWidth);
+    EXPECT_EQ(m_dialog.m_picture.m_width, c.previewWidth);
     EXPECT_EQ(BackgroundDecode::Live(), 0) << "every job let go";
     SendMessageA(frame, WM_CLOSE, 0, 0);
   }
 }
 
-// A PNG of a few hundred bytes that declares 60,000 x 60,000 is refused by its header: the frame says
-// it shows nothing, and the preview stays bare.
-TEST_F(SystemPictureTest, APictureBombIsRefusedByItsHeader) {
-  const std::string path = WriteBytes("kamvista system bomb.png", fixture::PngDeclaring(60000, 60000));
-  List({WritePng("kamvista system before.png", 64, 48), path});
-  const HWND frame = OpenFrame();
-  ASSERT_NE(frame, nullptr);
-  SetClientSize(frame, 320, 240);
-  m_dialog.m_current = 1;
-  ShowAndLoad();
-  EXPECT_EQ(WindowText(frame), path + " (0X0)");
-  EXPECT_EQ(m_dialog.m_frame->m_picture.m_bitmap.Get(), nullptr);
-  ExpectSpots(frame, {{160, 120, kBlack}});
-  EXPECT_EQ(m_dialog.m_picture.m_bitmap.Get(), nullptr);
+// Bombs are refused before anything their size is allocated, quickly: a PNG of a few hundred bytes
+// whose header declares 60,000 x 60,000, a HEIC whose picture declares as much, and one whose grid
+// has 10,000 tiles. The frame says it shows nothing, and the preview stays bare.
+TEST_F(SystemPictureTest, APictureBombIsRefusedQuickly) {
+  const std::string bombs[] = {WriteBytes("kamvista system bomb.png", fixture::PngDeclaring(60000, 60000)),
+                               LibraryPicture(fixture::kViewerHeicHuge), LibraryPicture(fixture::kViewerHeicTiles)};
+  for (const std::string& bomb : bombs) {
+    SCOPED_TRACE(bomb);
+    const HWND frame = FrameOver({WritePng("kamvista system before.png", 64, 48), bomb}, 320, 240);
+    ASSERT_NE(frame, nullptr);
+    m_dialog.m_current = 1;
+    ShowAndWait();
+    EXPECT_EQ(WindowText(frame), bomb + " (0X0)");
+    EXPECT_EQ(m_dialog.m_frame->m_picture.m_bitmap.Get(), nullptr);
+    ExpectSpots(frame, {{160, 120, kBlack}});
+    EXPECT_EQ(m_dialog.m_picture.m_bitmap.Get(), nullptr);
+    SendMessageA(frame, WM_CLOSE, 0, 0);
+  }
 }
 
 // The frame closed while its picture is decoded on another thread: nothing is shown anywhere

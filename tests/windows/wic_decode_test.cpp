@@ -101,7 +101,7 @@ TEST(WicDecode, EveryFormatAtEveryReductionShowsItsQuadrants) {
     for (int n : {1, 3, 4, 8}) {
       SCOPED_TRACE(testing::Message() << c.name << " at " << n);
       Target target;
-      ASSERT_TRUE(DecodeWicFile(path.c_str(), n, target, picture::kMaxPicturePixels, kBackground));
+      ASSERT_TRUE(DecodeWicFile(path.c_str(), n, target, picture::kMaxSystemPicturePixels, kBackground));
       const picture::PixelSize size = picture::ReducedSize(w, h, n);
       ASSERT_EQ(target.width, size.width);
       ASSERT_EQ(target.height, size.height);
@@ -137,7 +137,7 @@ TEST(WicDecode, AlphaAndSixteenBitSamples) {
     SCOPED_TRACE(c.what);
     const std::string path = Write("alpha.png", Png(9, 7, c.depth, true, Solid(c.r, c.g, c.b, c.a)));
     Target target;
-    ASSERT_TRUE(DecodeWicFile(path.c_str(), 1, target, picture::kMaxPicturePixels, kBackground));
+    ASSERT_TRUE(DecodeWicFile(path.c_str(), 1, target, picture::kMaxSystemPicturePixels, kBackground));
     ExpectColour(target.At(4, 3), c.expected, 2);
     DeleteFileA(path.c_str());
   }
@@ -161,12 +161,12 @@ TEST(WicDecode, RefusesBeforeAllocatingAnything) {
     bool allocates;
   };
   const Case cases[] = {
-      {"60000 x 60000", bombPath, picture::kMaxPicturePixels, false},
+      {"60000 x 60000", bombPath, picture::kMaxSystemPicturePixels, false},
       {"one pixel over the bound", square, 30 * 20 - 1, false},
-      {"not a PNG, GIF or TIFF", jpeg, picture::kMaxPicturePixels, false},
-      {"missing", missing, picture::kMaxPicturePixels, false},
+      {"not a PNG, GIF or TIFF", jpeg, picture::kMaxSystemPicturePixels, false},
+      {"missing", missing, picture::kMaxSystemPicturePixels, false},
       // Cut in its image data: the component gives up, whether or not it made the target first.
-      {"cut short", truncated, picture::kMaxPicturePixels, true},
+      {"cut short", truncated, picture::kMaxSystemPicturePixels, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -198,7 +198,7 @@ DWORD WINAPI RunDecode(void* data) {
   auto& r = *static_cast<DecodeRun*>(data);
   if (r.apartment) CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   Target target;
-  r.decoded = DecodeWicFile(r.path.c_str(), 1, target, picture::kMaxPicturePixels, kBackground);
+  r.decoded = DecodeWicFile(r.path.c_str(), 1, target, picture::kMaxSystemPicturePixels, kBackground);
   // S_FALSE: COM was still there; RPC_E_CHANGED_MODE would say it was left multithreaded.
   r.afterwards = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   CoUninitialize();

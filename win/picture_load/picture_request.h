@@ -24,9 +24,12 @@ struct PictureRequest {
   picture::Orientation orientation = picture::Orientation::kNormal;
 };
 
-// The request's picture into target, bounded by picture::kMaxPicturePixels; `stop`, where the decoder
-// can look at it, gives up. False on any failure, with no bitmap in target.
+// The request's picture into target, bounded by picture::kMaxSystemPicturePixels for the system's
+// component and picture::kMaxPicturePixels for libheif and libwebp; `stop`, where the decoder can
+// look at it, gives up. False on any failure, with no bitmap in target.
 bool DecodeRequest(const PictureRequest& request, DibTarget& target, const std::atomic<bool>& stop);
 
-// The picture's size as its file declares it, for the reduction; nothing when the header says none.
-std::optional<picture::PixelSize> PictureFileSize(const char* path, picture::PictureDecoder decoder);
+// The picture's size as its file declares it, for the reduction: for the preview, a HEIF's thumbnail
+// item's where it has one. Nothing when the header says none.
+std::optional<picture::PixelSize> PictureFileSize(const char* path, picture::PictureDecoder decoder,
+                                                  bool preview = false);

@@ -101,7 +101,7 @@ void CViewerDlg::StartPreview() {
   if (decoder == picture::PictureDecoder::kJpeg) return;
   RECT area = {};
   GetWindowRect(GetDlgItem(m_window, IDC_DROPAREA), &area);
-  const auto size = PictureFileSize(m_path.c_str(), decoder);
+  const auto size = PictureFileSize(m_path.c_str(), decoder, true);
   const int reduction = picture::ReductionForPhoto(size ? *size : picture::PixelSize{0, 0}, m_orientation,
                                                    area.right - area.left);
   m_previewDecode.Ask(m_window,
