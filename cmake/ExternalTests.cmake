@@ -8,7 +8,7 @@ set(KAMVISTA_INSTALLERS "" CACHE STRING "The installers scripts/package made, ar
 if(KAMVISTA_SANITIZED_TESTS)
   add_test(NAME sanitizers.native_unit_tests COMMAND ${KAMVISTA_SANITIZED_TESTS})
   set_tests_properties(sanitizers.native_unit_tests PROPERTIES
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/fixture/x265.lsan")
 endif()
 
 # Every fuzzer, the EXIF reader's, the JPEG decoder's and the three container locators', 10 s each.
@@ -84,10 +84,20 @@ foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
     endif()
   endforeach()
 
+  # The frame's suite takes the viewer's HEIF and WebP photos from the native build (tools/).
+  string(REPLACE "/" "\\" viewer_pictures "Z:${CMAKE_BINARY_DIR}/viewer-pictures")
+  set_tests_properties(windows.${arch}.pic_frame_test PROPERTIES ENVIRONMENT "KAMVISTA_VIEWER_PICTURES=${viewer_pictures}")
+
   add_test(NAME windows.${arch}.dump_matches_native
            COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/dump_matches_native.sh ${wine_run}
                    ${folder}/tools/kamvista-dump.exe $<TARGET_FILE:kamvista-dump> ${CMAKE_BINARY_DIR}/samples)
   set_tests_properties(windows.${arch}.dump_matches_native PROPERTIES TIMEOUT ${timeout})
+
+  # The cross-built HEIF and WebP libraries on pictures the native ones encoded, given as Z:\...
+  string(REPLACE "/" "\\" decoder_pictures "Z:${CMAKE_BINARY_DIR}/decoder-pictures")
+  add_test(NAME windows.${arch}.picture_libraries
+           COMMAND ${wine_run} ${folder}/tests/windows/picture_libraries_test.exe ${decoder_pictures})
+  set_tests_properties(windows.${arch}.picture_libraries PROPERTIES TIMEOUT ${timeout})
 
   add_test(NAME windows.${arch}.gdi_balance
            COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/gdi_balance.sh ${wine_run}

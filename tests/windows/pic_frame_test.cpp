@@ -7,17 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "fixture/camera_exif.h"
 #include "fixture/jpeg_writer.h"
+#include "fixture/picture_writers.h"
 #include "fixture/raw_builder.h"
+#include "fixture/viewer_pictures.h"
 #include "framework/app.h"
 #include "framework/exceptions.h"
 #include "picframe/pic_frame.h"
 #include "picture/fit_rule.h"
+#include "picture_load/background_decode.h"
 #include "res/resource.h"
 #include "tests/windows/container_photo.h"
 #include "tests/windows/modal_watch.h"
@@ -754,6 +758,325 @@ TEST_F(FrameTest, AnotherFrameDoesNotClearTheDialogsOwn) {
   ASSERT_TRUE(stray->Create("stray", WS_POPUP, RECT{0, 0, 50, 50}, nullptr));
   DestroyWindow(stray->m_window);
   EXPECT_EQ(m_dialog.m_frame, own);
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures the system's imaging component decodes, on a thread of their own: in the frame and in the
+// preview of a photo that has no EXIF thumbnail.
+class SystemPictureTest : public FrameTest {
+ protected:
+  // The frame open over `paths`, its client area width x height; null when it did not open.
+  HWND FrameOver(const std::vector<std::string>& paths, int width, int height) {
+    List(paths);
+    const HWND frame = OpenFrame();
+    if (frame) SetClientSize(frame, width, height);
+    return frame;
+  }
+  // The display cycle and the frame's request, then until both the frame's and the preview's
+  // decodes are over; the request.
+  LPARAM ShowAndWait() {
+    const LPARAM request = ShowAndLoad();
+    EXPECT_TRUE(wintest::PumpUntil([&] { return !m_dialog.m_frame->Loading() && !m_dialog.PreviewLoading(); },
+                                   10000));
+    Pump();
+    return request;
+  }
+  // A HEIF or WebP photo of fixture/viewer_pictures.h, which the native build wrote into the folder
+  // ctest names in KAMVISTA_VIEWER_PICTURES (these builds have no encoders).
+  static std::string LibraryPicture(const std::string& name) {
+    const char* folder = std::getenv("KAMVISTA_VIEWER_PICTURES");
+    if (!folder || !*folder) {
+      ADD_FAILURE() << "KAMVISTA_VIEWER_PICTURES names no folder: run the suite through ctest";
+      return name;
+    }
+    const std::string path = std::string(folder) + "\\" + name;
+    EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path;
+    return path;
+  }
+  // Four quadrants; with `clearCorner` the red one is fully transparent.
+  static fixture::RgbaPixel Pixels(int width, int height, bool clearCorner) {
+    return [=](int x, int y, std::uint16_t* rgba) {
+      fixture::QuadrantPixels(width, height)(x, y, rgba);
+      if (clearCorner && x < width / 2 && y < height / 2) rgba[3] = 0;
+    };
+  }
+  std::string WritePng(const std::string& name, int width, int height, int depth = 8,
+                       bool clearCorner = false) {
+    fixture::PngPicture png;
+    png.width = width;
+    png.height = height;
+    png.bitDepth = depth;
+    png.alpha = clearCorner;
+    png.pixel = Pixels(width, height, clearCorner);
+    return WriteBytes(name, fixture::EncodePng(png));
+  }
+  // The four quadrants' colours at their middles, for a width x height picture fitted into `area`
+  // of `window`'s client area.
+  static void ExpectQuadrants(HWND window, const RECT& area, int width, int height,
+                              const COLORREF (&expected)[4]) {
+    const auto fit = picture::FitInto(area.right - area.left, area.bottom - area.top, width, height);
+    const int left = area.left + fit.x + fit.width / 4, right = area.left + fit.x + fit.width * 3 / 4;
+    const int top = area.top + fit.y + fit.height / 4, bottom = area.top + fit.y + fit.height * 3 / 4;
+    ExpectSpots(window, {{left, top, expected[0]},
+                         {right, top, expected[1]},
+                         {left, bottom, expected[2]},
+                         {right, bottom, expected[3]}});
+  }
+  // The same in the preview area, fitted as the preview fits.
+  void ExpectPreview(int width, int height, const COLORREF (&expected)[4]) {
+    RECT area;
+    GetWindowRect(GetDlgItem(m_dialog.m_window, IDC_DROPAREA), &area);
+    MapWindowPoints(nullptr, m_dialog.m_window, reinterpret_cast<POINT*>(&area), 2);
+    ExpectQuadrants(m_dialog.m_window, area, width, height, expected);
+  }
+};
+
+TEST_F(SystemPictureTest, EachFormatShowsInTheFrameAndThePreview) {
+  const int w = 200, h = 150;
+  fixture::GifPicture gif{w, h, {fixture::QuadrantPixels(w, h), Pixels(w, h, true)}};
+  fixture::TiffPicture tiff{w, h, true, fixture::QuadrantPixels(w, h)};
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  struct Case {
+    std::string path;
+    COLORREF topLeft;  // what the red quadrant shows as
+  };
+  const Case cases[] = {
+      {WritePng("kamvista system rgb.png", w, h), kRed},
+      {WritePng("kamvista system alpha.png", w, h, 8, true), face},
+      {WritePng("kamvista system alpha16.png", w, h, 16, true), face},
+      {WritePng("kamvista system rgb16.png", w, h, 16), kRed},
+      {WriteBytes("kamvista system.gif", fixture::EncodeGif(gif)), kRed},  // the first frame
+      {WriteBytes("kamvista system.tif", fixture::EncodeTiff(tiff)), kRed},
+  };
+  std::vector<std::string> paths;
+  for (const Case& c : cases) paths.push_back(c.path);
+  const HWND frame = FrameOver(paths, 400, 300);
+  ASSERT_NE(frame, nullptr);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(paths[i]);
+    m_dialog.m_current = static_cast<int>(i);
+    EXPECT_EQ(ShowAndLoad(), 1) << "reduced by the header's width, as none is recorded";
+    EXPECT_EQ(WindowText(frame), paths[i] + " (200X150)");
+    ExpectSpots(frame,
+                {{100, 75, cases[i].topLeft}, {300, 75, kGreen}, {100, 225, kBlue}, {300, 225, kWhite}});
+    ASSERT_NE(m_dialog.m_picture.m_bitmap.Get(), nullptr) << "the preview of a photo without a thumbnail";
+    RECT area;
+    GetWindowRect(GetDlgItem(m_dialog.m_window, IDC_DROPAREA), &area);
+    EXPECT_EQ(m_dialog.m_picture.m_width,
+              picture::ReducedSize(w, h, picture::ReductionForWidth(w, area.right - area.left)).width);
+    ExpectPreview(w, h, {cases[i].topLeft, kGreen, kBlue, kWhite});
+  }
+}
+
+// HEIF and WebP photos, decoded by libheif and libwebp: in the frame the primary picture, upright by
+// the HEIF's own transformations; in the preview a HEIF's thumbnail item where it has one, else the
+// picture reduced; a WebP's alpha on the dialog's colour.
+TEST_F(SystemPictureTest, HeifAndWebpShowInTheFrameAndThePreview) {
+  const int w = fixture::kViewerPictureWidth, h = fixture::kViewerPictureHeight;
+  const fixture::RgbaPicture quadrants = fixture::QuadrantPicture(w, h);
+  const auto colour = [](const fixture::Rgba& c) { return RGB(c.r, c.g, c.b); };
+  const COLORREF red = colour(quadrants.At(0, 0)), green = colour(quadrants.At(w - 1, 0));
+  const COLORREF blue = colour(quadrants.At(0, h - 1)), yellow = colour(quadrants.At(w - 1, h - 1));
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  const auto half = [](BYTE over, BYTE under) { return static_cast<BYTE>((over * 128 + under * 127 + 127) / 255); };
+  const COLORREF greenOnFace = RGB(half(GetRValue(green), GetRValue(face)), half(GetGValue(green), GetGValue(face)),
+                                   half(GetBValue(green), GetBValue(face)));
+  const COLORREF thumbnail = colour(fixture::kViewerThumbnailColour);
+  struct Case {
+    std::string path;
+    int width, height;                // as shown: the turned HEIC stands upright
+    COLORREF frame[4];                // top-left, top-right, bottom-left, bottom-right
+    int previewWidth, previewHeight;  // 0: the picture reduced for the preview
+    COLORREF preview[4];
+  };
+  const Case cases[] = {
+      {LibraryPicture(fixture::kViewerHeicWithThumbnail), w, h, {red, green, blue, yellow}, 64, 48,
+       {thumbnail, thumbnail, thumbnail, thumbnail}},
+      {LibraryPicture(fixture::kViewerHeicTurned), h, w, {blue, red, yellow, green}, 0, 0,
+       {blue, red, yellow, green}},
+      {LibraryPicture(fixture::kViewerWebp), w, h, {red, green, blue, yellow}, 0, 0, {red, green, blue, yellow}},
+      {LibraryPicture(fixture::kViewerWebpAlpha), w, h, {red, greenOnFace, face, yellow}, 0, 0,
+       {red, greenOnFace, face, yellow}},
+  };
+  std::vector<std::string> paths;
+  for (const Case& c : cases) paths.push_back(c.path);
+  const HWND frame = FrameOver(paths, 400, 300);
+  ASSERT_NE(frame, nullptr);
+  RECT area;
+  GetWindowRect(GetDlgItem(m_dialog.m_window, IDC_DROPAREA), &area);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(paths[i]);
+    const Case& c = cases[i];
+    m_dialog.m_current = static_cast<int>(i);
+    EXPECT_EQ(ShowAndWait(), 1) << "reduced by the size libheif or libwebp reads, as none is recorded";
+    EXPECT_EQ(WindowText(frame), paths[i] + " (" + std::to_string(c.width) + "X" + std::to_string(c.height) + ")");
+    ExpectQuadrants(frame, RECT{0, 0, 400, 300}, c.width, c.height, c.frame);
+    ASSERT_NE(m_dialog.m_picture.m_bitmap.Get(), nullptr);
+    const picture::PixelSize preview =
+        c.previewWidth ? picture::PixelSize{c.previewWidth, c.previewHeight}
+                       : picture::ReducedSize(c.width, c.height,
+                                              picture::ReductionForWidth(c.width, area.right - area.left));
+    EXPECT_EQ(m_dialog.m_picture.m_width, preview.width);
+    EXPECT_EQ(m_dialog.m_picture.m_height, preview.height);
+    ExpectPreview(preview.width, preview.height, c.preview);
+  }
+}
+
+// A picture whose EXIF Orientation says it lies on its side or upside down stands upright in the
+// frame and the preview: a PNG's eXIf chunk and a TIFF's IFD0 say so. The stored quadrants are red,
+// green, blue, white.
+TEST_F(SystemPictureTest, APictureIsShownUprightAsItsOrientationSays) {
+  const int w = 200, h = 150;
+  struct Case {
+    const char* name;
+    picture::Orientation orientation;
+    COLORREF upright[4];  // top-left, top-right, bottom-left, bottom-right
+  };
+  const Case cases[] = {
+      {"kamvista turned 6.png", picture::Orientation::kTurn90, {kBlue, kRed, kWhite, kGreen}},
+      {"kamvista turned 3.png", picture::Orientation::kTurn180, {kWhite, kBlue, kGreen, kRed}},
+      {"kamvista turned 8.tif", picture::Orientation::kTurn270, {kGreen, kWhite, kRed, kBlue}},
+      {"kamvista turned 2.tif", picture::Orientation::kMirrorH, {kGreen, kRed, kWhite, kBlue}},
+  };
+  std::vector<std::string> paths;
+  for (const Case& c : cases) {
+    const auto exif = static_cast<std::uint16_t>(c.orientation);
+    if (wintest::EndsWithNoCase(c.name, ".tif")) {
+      fixture::TiffPicture tiff{w, h, false, fixture::QuadrantPixels(w, h), exif};
+      paths.push_back(WriteBytes(c.name, fixture::EncodeTiff(tiff)));
+    } else {
+      fixture::PngPicture png;
+      png.width = w;
+      png.height = h;
+      png.pixel = fixture::QuadrantPixels(w, h);
+      png.exifTiff = fixture::Tiff(fixture::ByteOrder::kMotorola).Ifd0({fixture::Short(0x0112, exif)}).Build();
+      paths.push_back(WriteBytes(c.name, fixture::EncodePng(png)));
+    }
+  }
+  const HWND frame = FrameOver(paths, 400, 300);
+  ASSERT_NE(frame, nullptr);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(paths[i]);
+    const Case& c = cases[i];
+    const picture::PixelSize upright = picture::TurnedSize({w, h}, c.orientation);
+    m_dialog.m_current = static_cast<int>(i);
+    EXPECT_EQ(ShowAndWait(), LoadPictureParam(1, c.orientation));
+    EXPECT_EQ(WindowText(frame),
+              paths[i] + " (" + std::to_string(upright.width) + "X" + std::to_string(upright.height) + ")");
+    ExpectQuadrants(frame, RECT{0, 0, 400, 300}, upright.width, upright.height, c.upright);
+    ASSERT_NE(m_dialog.m_picture.m_bitmap.Get(), nullptr);
+    EXPECT_EQ(m_dialog.m_picture.m_width < m_dialog.m_picture.m_height, upright.width < upright.height);
+    ExpectPreview(upright.width, upright.height, c.upright);
+  }
+}
+
+// The frame's reduction for a picture that records no width comes from its header.
+TEST_F(SystemPictureTest, AWidePictureIsReducedByItsDeclaredWidth) {
+  List({WritePng("kamvista system wide.png", 1600, 400)});
+  const HWND frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  SetClientSize(frame, 400, 300);
+  EXPECT_EQ(ShowAndLoad(), 4);
+  EXPECT_EQ(WindowText(frame), m_dialog.m_files[0] + " (400X100)");
+}
+
+// Each step asks for a picture while the one before is still being decoded on its thread: only the
+// last is shown, in the frame and in the preview, and nothing stale comes after it. Through PNGs to a
+// PNG or a JPEG, and through HEICs.
+TEST_F(SystemPictureTest, SteppingQuicklyLeavesTheLastPictureAndNoStaleOne) {
+  std::vector<std::string> pngs;
+  for (int i = 0; i < 6; ++i)
+    pngs.push_back(WritePng("kamvista quick " + std::to_string(i) + ".png", 600 + 40 * i, 300));
+  std::vector<std::string> toJpeg = pngs;
+  toJpeg.push_back(Write("kamvista quick last.jpg", 96, 64, 96).path);
+  std::vector<std::string> heics;
+  for (int i = 0; i < fixture::kViewerSteps; ++i)
+    heics.push_back(LibraryPicture(fixture::kViewerStepPrefix + std::to_string(i) + ".heic"));
+  RECT area;
+  GetWindowRect(GetDlgItem(m_dialog.m_window, IDC_DROPAREA), &area);
+  const auto previewWidth = [&](int width, int height) {
+    return picture::ReducedSize(width, height, picture::ReductionForWidth(width, area.right - area.left)).width;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> list;
+    int lastWidth, lastHeight;
+    int previewWidth;  // the JPEG's thumbnail (64 x 48), or the last picture reduced for the preview
+  };
+  const int lastHeic = fixture::ViewerStepWidth(fixture::kViewerSteps - 1);
+  const Case cases[] = {
+      {"to a PNG", pngs, 800, 300, previewWidth(800, 300)},
+      {"to a JPEG", toJpeg, 96, 64, 64},
+      {"through HEICs", heics, lastHeic, fixture::kViewerStepHeight,
+       previewWidth(lastHeic, fixture::kViewerStepHeight)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    List(c.list);
+    const HWND frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    SetClientSize(frame, 640, 320);
+    Pump();
+    TitleLog log(frame);
+    m_dialog.OnNextPhoto();
+    MSG message;
+    ASSERT_TRUE(PeekMessageA(&message, frame, WM_LOADPICTURE, WM_LOADPICTURE, PM_REMOVE));
+    DispatchMessageA(&message);  // the second picture's decode is under way...
+    ASSERT_TRUE(m_dialog.m_frame->Loading());
+    for (std::size_t i = 2; i < c.list.size(); ++i) m_dialog.OnNextPhoto();  // ...as the user steps on
+    Pump();
+    ASSERT_EQ(m_dialog.m_current, static_cast<int>(c.list.size()) - 1);
+    const std::string last =
+        c.list.back() + " (" + std::to_string(c.lastWidth) + "X" + std::to_string(c.lastHeight) + ")";
+    EXPECT_EQ(log.m_titles, std::vector<std::string>{last});
+    EXPECT_EQ(m_dialog.m_frame->m_picture.m_width, c.lastWidth);
+    EXPECT_EQ(m_dialog.m_picture.m_width, c.previewWidth);
+    EXPECT_EQ(BackgroundDecode::Live(), 0) << "every job let go";
+    SendMessageA(frame, WM_CLOSE, 0, 0);
+  }
+}
+
+// Bombs are refused before anything their size is allocated, quickly: a PNG of a few hundred bytes
+// whose header declares 60,000 x 60,000, a HEIC whose picture declares as much, and one whose grid
+// has 10,000 tiles. The frame says it shows nothing, and the preview stays bare.
+TEST_F(SystemPictureTest, APictureBombIsRefusedQuickly) {
+  const std::string bombs[] = {WriteBytes("kamvista system bomb.png", fixture::PngDeclaring(60000, 60000)),
+                               LibraryPicture(fixture::kViewerHeicHuge), LibraryPicture(fixture::kViewerHeicTiles)};
+  for (const std::string& bomb : bombs) {
+    SCOPED_TRACE(bomb);
+    const HWND frame = FrameOver({WritePng("kamvista system before.png", 64, 48), bomb}, 320, 240);
+    ASSERT_NE(frame, nullptr);
+    m_dialog.m_current = 1;
+    ShowAndWait();
+    EXPECT_EQ(WindowText(frame), bomb + " (0X0)");
+    EXPECT_EQ(m_dialog.m_frame->m_picture.m_bitmap.Get(), nullptr);
+    ExpectSpots(frame, {{160, 120, kBlack}});
+    EXPECT_EQ(m_dialog.m_picture.m_bitmap.Get(), nullptr);
+    SendMessageA(frame, WM_CLOSE, 0, 0);
+  }
+}
+
+// The frame closed while its picture is decoded on another thread: nothing is shown anywhere
+// afterwards, nothing crashes, and the job is freed once the thread is done with it.
+TEST_F(SystemPictureTest, ClosingTheFrameDuringADecodeIsClean) {
+  const std::string big = WritePng("kamvista system big.png", 1800, 1200, 16, true);
+  List({big});
+  const HWND frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  m_dialog.ShowCurrent();
+  MSG message;
+  ASSERT_TRUE(PeekMessageA(&message, frame, WM_LOADPICTURE, WM_LOADPICTURE, PM_REMOVE));
+  DispatchMessageA(&message);
+  ASSERT_TRUE(m_dialog.m_frame->Loading());
+  ASSERT_GT(BackgroundDecode::Live(), 0);
+  SendMessageA(frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(m_dialog.m_frame, nullptr);
+  EXPECT_TRUE(wintest::PumpUntil([] { return BackgroundDecode::Live() == 0; }, 30000));
+  // The dialog's own preview of the same photo came through meanwhile.
+  EXPECT_NE(m_dialog.m_picture.m_bitmap.Get(), nullptr);
 }
 
 }  // namespace

@@ -55,12 +55,12 @@ inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs, const 
 
 // For the suites that drive the viewer in-process: handles what is queued, and waits while the
 // enlarged window is still decoding its photo, which goes on between messages and, after a repaint
-// or input, from a timer.
+// or input, from a timer, or on a thread of its own, as the preview of a photo without a thumbnail.
 inline void PumpUntilShown(DWORD patienceMs = 20000) {
   PumpUntil(
       [] {
         const CPicFrame* frame = g_pViewerDlg ? g_pViewerDlg->m_frame : nullptr;
-        return !frame || !frame->Loading();
+        return (!frame || !frame->Loading()) && (!g_pViewerDlg || !g_pViewerDlg->PreviewLoading());
       },
       patienceMs);
 }

@@ -6,12 +6,16 @@
 #include "dib/fit_draw.h"
 #include "framework/exceptions.h"
 #include "owners/owned.h"
+#include "picture/picture_format.h"
 #include "shown_picture/shown_picture.h"
+#include "wic/wic_decode.h"
 
 namespace {
 
 // Goes on with a decode that stopped to let queued messages go first; wParam: the load's serial.
 constexpr UINT kContinueLoad = WM_APP + 1;
+// A decode on its own thread has ended; wParam: its serial.
+constexpr UINT kPictureDecoded = WM_APP + 2;
 // Goes on with a decode that stopped for input or a repaint, which come only after posted messages.
 constexpr UINT_PTR kContinueTimer = 1;
 // How long a decode runs before it looks whether anything waits: short enough that a press is
@@ -51,6 +55,8 @@ class Stopwatch {
 
 }  // namespace
 
+CPicFrame::CPicFrame(PicFrameHost* host) : m_host(host), m_background(kPictureDecoded) {}
+
 CPicFrame::~CPicFrame() {
   if (m_host) m_host->FrameGone(this);
 }
@@ -75,6 +81,7 @@ LRESULT CPicFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case kContinueLoad:
       if (m_load && wParam == m_loadSerial) ContinueLoad(false);
       return 0;
+    case kPictureDecoded: OnPictureDecoded(wParam); return 0;
     case WM_TIMER:
       if (wParam != kContinueTimer) break;
       KillTimer(m_window, kContinueTimer);
@@ -115,18 +122,27 @@ LRESULT CPicFrame::OnLoadPicture(WPARAM index, LPARAM reduction) {
   m_loadAsked = true;
   m_load.reset();
   KillTimer(m_window, kContinueTimer);
+  m_background.Drop();
   if (NewerLoadQueued()) return 0;
 
   m_loadPath = m_host->FramePhotos()[static_cast<std::size_t>(at)];
   ++m_loadSerial;
+  const int n = static_cast<int>(reduction & 0xFF);
+  const auto orientation = picture::OrientationFromExif(static_cast<int>((reduction >> 8) & 0xF));
+  // Only libjpeg stops between rows; the others run on a thread of their own, and this one goes on
+  // answering the user meanwhile.
+  const picture::PictureDecoder decoder = picture::DecoderForFile(m_loadPath.c_str());
+  if (decoder != picture::PictureDecoder::kJpeg) {
+    m_background.Ask(m_window, PictureRequest{m_loadPath, decoder, n, false, DialogBackground(), orientation});
+    return 0;
+  }
   m_load = std::make_unique<CPictureLoad>();
   // A raw file shows its largest JPEG preview; any other photo is decoded whole.
   picture::FileSpan span;
   const std::vector<RawPreview> previews = RawPreviewsOf(m_loadPath);
   if (const RawPreview* largest = LargestPreview(previews)) span = {largest->offset, largest->length};
-  const auto orientation = picture::OrientationFromExif(static_cast<int>((reduction >> 8) & 0xF));
   // The decoder takes any request as one of its four reductions.
-  if (!m_load->Start(m_loadPath, static_cast<int>(reduction & 0xFF), orientation, span)) {
+  if (!m_load->Start(m_loadPath, n, orientation, span)) {
     FinishLoad();
     return 0;
   }
@@ -164,7 +180,23 @@ void CPicFrame::ContinueLoad(bool firstSlice) {
 
 void CPicFrame::FinishLoad() {
   const std::unique_ptr<CPictureLoad> load = std::move(m_load);
-  const bool decoded = load->Finish(m_picture);
+  ShowLoaded(load->Finish(m_picture));
+}
+
+void CPicFrame::OnPictureDecoded(WPARAM serial) {
+  OwnedBitmap bitmap;
+  if (!m_background.Take(serial, bitmap)) return;  // overtaken by a newer request
+  // A request queued behind the end of this decode has overtaken it too, as for a JPEG decode.
+  if (NewerLoadQueued()) return;
+  if (bitmap) {
+    m_picture.Hold(std::move(bitmap));
+  } else {
+    m_picture.m_bitmap.Reset();
+  }
+  ShowLoaded(m_picture.m_bitmap.Get() != nullptr);
+}
+
+void CPicFrame::ShowLoaded(bool decoded) {
   // A failed decode shows nothing, and the title says so rather than give the last photo's size.
   const std::string title =
       decoded ? FrameTitle(m_loadPath, m_picture.m_width, m_picture.m_height) : FrameTitle(m_loadPath, 0, 0);

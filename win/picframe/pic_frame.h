@@ -12,6 +12,7 @@
 #include "dib/picture.h"
 #include "framework/frame_wnd.h"
 #include "picture/orientation.h"
+#include "picture_load/latest_decode.h"
 
 // To the frame: wParam an index into its host's photo list, lParam a reduction 1 to 8 in its low byte
 // and the EXIF Orientation to show the photo by in the four bits above (0 or 1: as stored).
@@ -37,7 +38,7 @@ class PicFrameHost {
 
 class CPicFrame : public FrameWnd {
  public:
-  explicit CPicFrame(PicFrameHost* host = nullptr) : m_host(host) {}
+  explicit CPicFrame(PicFrameHost* host = nullptr);
   // Tells the host that its frame is gone.
   ~CPicFrame() override;
 
@@ -45,7 +46,7 @@ class CPicFrame : public FrameWnd {
   CPicture m_picture;
 
   // A photo is being decoded: it is shown, and the title changes, once it is complete.
-  bool Loading() const { return m_load != nullptr; }
+  bool Loading() const { return m_load != nullptr || m_background.Busy(); }
 
  protected:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -57,6 +58,10 @@ class CPicFrame : public FrameWnd {
   // waits is done. firstSlice: the request has just been handled.
   void ContinueLoad(bool firstSlice);
   void FinishLoad();
+  // The end of a decode on its own thread (wParam its serial).
+  void OnPictureDecoded(WPARAM serial);
+  // The picture of m_loadPath, or nothing after a failed decode: title and repaint.
+  void ShowLoaded(bool decoded);
   // Another WM_LOADPICTURE for this window is queued behind the one at hand.
   bool NewerLoadQueued() const;
 
@@ -68,6 +73,8 @@ class CPicFrame : public FrameWnd {
   std::string m_loadPath;
   // Numbers the loads, so that a continuation posted for one that is gone is not taken for the next.
   WPARAM m_loadSerial = 0;
+  // Pictures no decoder here can stop in (PNG, GIF, TIFF, HEIF, WebP), decoded on a thread of their own.
+  LatestDecode m_background;
 };
 
 // The frame's window rectangle beside a dialog at `dialog` (screen coordinates): directly left of it,

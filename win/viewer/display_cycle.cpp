@@ -7,9 +7,12 @@
 #include "picframe/pic_frame.h"
 #include "picture/fit_rule.h"
 #include "picture/jpeg_decode.h"
+#include "picture/picture_format.h"
+#include "picture_load/picture_request.h"
 #include "res/resource.h"
 #include "shown_picture/shown_picture.h"
 #include "viewer/viewer_messages.h"
+#include "wic/wic_decode.h"
 
 void CViewerDlg::ShowCurrent() {
   const int count = static_cast<int>(m_files.size());
@@ -30,6 +33,7 @@ void CViewerDlg::ShowCurrent() {
   } else {
     m_picture.DecodeMemory(m_reader.m_thumbnail, m_reader.m_thumbnailLength, 1, m_orientation);
   }
+  StartPreview();
 
   char counter[64];
   std::snprintf(counter, sizeof counter, "%d/%d 枚", m_current + 1, count);
@@ -69,8 +73,8 @@ int CViewerDlg::LoadPictureReduction(int imageWidth, int clientWidth) {
 }
 
 // Each photo by its own upright width: a raw file's by its largest preview's frame; another's by
-// the width its EXIF block states, else by its frame's size (a photo saved by an editor often states
-// none), which a photo on its side needs for its height too.
+// the width its EXIF block states, else by the size its frame or picture header declares (a photo
+// saved by an editor often states none), which a photo on its side needs for its height too.
 void CViewerDlg::PostLoadPicture(HWND frameWindow) const {
   RECT client = {};
   GetClientRect(frameWindow, &client);
@@ -79,9 +83,35 @@ void CViewerDlg::PostLoadPicture(HWND frameWindow) const {
     stored = {largest->width, largest->height};
   } else if ((stored.width <= 0 || picture::SwapsSides(m_orientation)) && m_current >= 0 &&
              m_current < static_cast<int>(m_files.size())) {
-    if (const auto frame = picture::JpegFileFrameSize(m_files[m_current].c_str())) stored = *frame;
+    const char* const path = m_files[m_current].c_str();
+    if (const auto frame = PictureFileSize(path, picture::DecoderForFile(path))) stored = *frame;
   }
   const int reduction = picture::ReductionForPhoto(stored, m_orientation, client.right - client.left);
   PostMessageA(frameWindow, WM_LOADPICTURE, static_cast<WPARAM>(m_current),
                LoadPictureParam(reduction, m_orientation));
+}
+
+// Only pictures that no decoder here can stop in are decoded for the preview (a JPEG without a
+// thumbnail shows none, as before): on a thread of their own, reduced to about the preview's width,
+// upright.
+void CViewerDlg::StartPreview() {
+  m_previewDecode.Drop();
+  if (m_reader.m_thumbnailLength > 0) return;
+  const picture::PictureDecoder decoder = picture::DecoderForFile(m_path.c_str());
+  if (decoder == picture::PictureDecoder::kJpeg) return;
+  RECT area = {};
+  GetWindowRect(GetDlgItem(m_window, IDC_DROPAREA), &area);
+  const auto size = PictureFileSize(m_path.c_str(), decoder, true);
+  const int reduction = picture::ReductionForPhoto(size ? *size : picture::PixelSize{0, 0}, m_orientation,
+                                                   area.right - area.left);
+  m_previewDecode.Ask(m_window,
+                      PictureRequest{m_path, decoder, reduction, true, DialogBackground(), m_orientation});
+}
+
+void CViewerDlg::OnPreviewDecoded(WPARAM serial) {
+  OwnedBitmap bitmap;
+  if (!m_previewDecode.Take(serial, bitmap) || !bitmap) return;
+  m_picture.Hold(std::move(bitmap));
+  // Posted, as the display cycle posts it: the paint handler draws through the window's own DC.
+  PostMessageA(m_window, WM_PAINT, 0, 0);
 }

@@ -38,6 +38,7 @@ INT_PTR CViewerDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       SetWindowLongPtrA(m_window, DWLP_MSGRESULT, 0);
       return TRUE;
     case WM_PAINT: OnPaint(); return TRUE;
+    case WM_PREVIEWDECODED: OnPreviewDecoded(wParam); return TRUE;
     case WM_DROPFILES:
       OnDropFiles(reinterpret_cast<HDROP>(wParam));
       SetWindowLongPtrA(m_window, DWLP_MSGRESULT, 0);

@@ -16,7 +16,9 @@
 #include "handoff/path_chunks.h"
 #include "picframe/pic_frame.h"
 #include "picture/orientation.h"
+#include "picture_load/latest_decode.h"
 #include "viewer/tag_list_tips.h"
+#include "viewer/viewer_messages.h"
 
 class CViewerDlg;
 
@@ -49,6 +51,8 @@ class CViewerDlg : public Dialog, public PicFrameHost {
   // Asks the enlarged window to show m_files[m_current], decoded at a reduction that keeps the
   // decode near the window's width.
   void PostLoadPicture(HWND frameWindow) const;
+  // The preview of a photo without an EXIF thumbnail is still being decoded.
+  bool PreviewLoading() const { return m_previewDecode.Busy(); }
   // The reduction (1 to 8) for a photo imageWidth pixels wide in a window clientWidth wide.
   static int LoadPictureReduction(int imageWidth, int clientWidth);
   // One path from a drop of one name or a WM_PATHCHUNK commit: an existing folder's photo files
@@ -62,7 +66,8 @@ class CViewerDlg : public Dialog, public PicFrameHost {
 
   // The path of the photo on display (m_files[m_current] when it was shown).
   std::string m_path;
-  // The preview, decoded from the current photo's EXIF thumbnail or a raw file's smallest preview.
+  // The preview, decoded from the current photo's EXIF thumbnail, a raw file's smallest preview, or
+  // the photo's picture when it has neither.
   CPicture m_picture;
   HICON m_icon = nullptr;
   // A path arriving by WM_PATHCHUNK: 66 slots of four bytes.
@@ -109,11 +114,17 @@ class CViewerDlg : public Dialog, public PicFrameHost {
   LRESULT OnTagListCustomDraw(NMLVCUSTOMDRAW& draw) const;
   void PlaceAtRightEdge();
   void NotifyFrame();
+  // A photo with no EXIF thumbnail shows its own picture scaled down, decoded on a thread of its own;
+  // showing another photo drops it.
+  void StartPreview();
+  void OnPreviewDecoded(WPARAM serial);
   void OnPaint();
   void OnDropFiles(HDROP drop);
   void OnPathChunk(std::int32_t slot, std::uint32_t bytes);
   INT_PTR OnCtlColor(UINT message, WPARAM wParam, LPARAM lParam);
 
+  // The preview of a photo without an EXIF thumbnail, under way.
+  LatestDecode m_previewDecode{WM_PREVIEWDECODED};
   // The whole text of a tag list cell the list cuts short, under the resting pointer.
   TagListTips m_tagTips;
 };

@@ -11,3 +11,6 @@ constexpr UINT WM_REDISPLAY = WM_USER + 2005;
 // To the main dialog: four bytes of a path; wParam a slot 0 to 65, -1 commit, -2 clear.
 constexpr UINT WM_PATHCHUNK = handoff::kPathChunkMessage;
 static_assert(WM_PATHCHUNK == WM_USER + 4000);
+// A preview decoded on its own thread is ready; wParam: its serial. The dialog's own, posted only to
+// itself.
+constexpr UINT WM_PREVIEWDECODED = WM_APP + 10;

@@ -1,0 +1,37 @@
+#include "picture/c_file.h"
+
+#include <limits>
+
+namespace picture {
+
+bool SeekTo(std::FILE* file, std::uint64_t position) {
+  if (position > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
+#ifdef _WIN32
+  return _fseeki64(file, static_cast<__int64>(position), SEEK_SET) == 0;
+#else
+  return fseeko(file, static_cast<off_t>(position), SEEK_SET) == 0;
+#endif
+}
+
+std::optional<std::uint64_t> PositionOf(std::FILE* file) {
+#ifdef _WIN32
+  const __int64 position = _ftelli64(file);
+#else
+  const off_t position = ftello(file);
+#endif
+  if (position < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(position);
+}
+
+std::optional<std::uint64_t> LengthOf(std::FILE* file) {
+#ifdef _WIN32
+  if (_fseeki64(file, 0, SEEK_END) != 0) return std::nullopt;
+#else
+  if (fseeko(file, 0, SEEK_END) != 0) return std::nullopt;
+#endif
+  const auto length = PositionOf(file);
+  if (!length || !SeekTo(file, 0)) return std::nullopt;
+  return length;
+}
+
+}  // namespace picture
