@@ -19,12 +19,10 @@
 // file adds what the file system takes to store it (megabytes of page cache), shown beside it. All
 // are timed in turn, R rounds (default 7), after one round that fills the page cache; the medians
 // and their ratios are printed. The photos are written to a temporary folder and removed.
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -34,6 +32,7 @@
 #include "bench/bare_io.h"
 #include "bench/camera_photo.h"
 #include "bench/child_process.h"
+#include "bench/one_cpu.h"
 #include "bench/options.h"
 #include "bench/temp_folder.h"
 #include "bench/timing.h"
@@ -135,16 +134,6 @@ double Dump(const std::string& argument, const fs::path& listing) {
   return run.seconds;
 }
 
-// Holds this process, and so the processes it starts, to the CPU it runs on now.
-void StayOnThisCpu() {
-  const int cpu = sched_getcpu();
-  if (cpu < 0) return;
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(cpu, &one);
-  if (sched_setaffinity(0, sizeof one, &one) != 0) std::perror("kamvista_bench_dump: sched_setaffinity");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,9 +144,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: kamvista_bench_dump [--files N] [--runs R] [--tool PATH] [--any-cpu]\n");
     return 2;
   }
-  bool anyCpu = false;
-  for (int i = 1; i < argc; ++i) anyCpu = anyCpu || std::strcmp(argv[i], "--any-cpu") == 0;
-  if (!anyCpu) StayOnThisCpu();
+  bench::StayOnThisCpuUnlessAsked(argc, argv, "kamvista_bench_dump");  // and the processes it starts
   try {
     const Layout layouts[] = {Layout::kExifFirst, Layout::kJfifFirst};
     const char* const names[] = {"EXIF first", "JFIF first"};

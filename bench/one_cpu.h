@@ -6,6 +6,7 @@
 #include <sched.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace bench {
 
@@ -20,6 +21,14 @@ inline void StayOnThisCpu(const char* who) {
     std::fprintf(stderr, "%s: sched_setaffinity: ", who);
     std::perror(nullptr);
   }
+}
+
+// Holds this process to the CPU it runs on now unless the arguments hold --any-cpu.
+inline void StayOnThisCpuUnlessAsked(int argc, char** argv, const char* who) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--any-cpu") == 0) return;
+  }
+  StayOnThisCpu(who);
 }
 
 }  // namespace bench

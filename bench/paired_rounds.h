@@ -87,9 +87,7 @@ inline int RoundsFromArguments(int argc, char** argv, const char* program, int o
     std::fprintf(stderr, "usage: %s [--rounds N] [--any-cpu]\n", program);
     return 0;
   }
-  bool anyCpu = false;
-  for (int i = 1; i < argc; ++i) anyCpu = anyCpu || std::strcmp(argv[i], "--any-cpu") == 0;
-  if (!anyCpu) StayOnThisCpu(program);
+  StayOnThisCpuUnlessAsked(argc, argv, program);
   return rounds;
 }
 
