@@ -126,6 +126,11 @@ std::string CompareWithoutPosition(const Picture& original, const Picture& copy)
       if (!fault.empty()) return fault;
     } else if (after.kind == SegmentKind::kXmp) {
       if (HoldsXmpGps(PacketOf(copy, after))) return "still holding exif:GPS properties in its XMP packet";
+      // The one edit allowed: the original's GPS properties out, as many spaces in as padding. A packet
+      // that could not be followed had none taken out.
+      std::string expected(PacketOf(original, before));
+      RemoveXmpGps(expected);
+      if (expected != PacketOf(copy, after)) return "with an XMP packet that differs from the original's elsewhere";
     } else if (after.kind == SegmentKind::kExtendedXmp && IsPartOf(copy, after, ExtendedXmpWithGps(copy))) {
       return "still holding exif:GPS properties in its extended XMP";
     } else if (after.kind != SegmentKind::kExtendedXmp && Whole(original, before) != Whole(copy, after)) {
