@@ -43,7 +43,9 @@ run_both() {  # name, arguments with IN and OUT as @IN@ and @OUT@
     cat "$work/$name.windows.err" >&2
     failed=1
   fi
-  compare "$name: the notes" "$work/$name.native.out" "$work/$name.windows.out"
+  # The Windows tool ends its lines as Windows text does, CR LF.
+  tr -d '\r' <"$work/$name.windows.out" >"$work/$name.windows.lf"
+  compare "$name: the notes" "$work/$name.native.out" "$work/$name.windows.lf"
   # Messages name the paths each system's way; their number of lines is what must agree.
   if [ "$(wc -l <"$work/$name.native.err")" -ne "$(wc -l <"$work/$name.windows.err")" ]; then
     echo "$name: the messages differ" >&2
@@ -65,5 +67,22 @@ ls -A "$work/windows" >"$work/windows.after"
 compare "the folder after a refusal" "$work/windows.before" "$work/windows.after"
 grep -q . "$work/location.windows.err" || { echo "the refusal said nothing" >&2; failed=1; }
 run_both usage --location @IN@
+# The original under other Windows spellings (another case, a detour through a folder, forward
+# slashes) is the original: refused, even with --force, and nothing left beside it.
+mkdir "$work/sub"
+before=$(ls -A "$work")
+in_windows=$(windows_path "$work/photo.jpg")
+for out in "$(windows_path "$work/PHOTO.JPG")" "$(windows_path "$work/sub")\\..\\photo.jpg" "${in_windows//\\//}"; do
+  status=0
+  message=$("$wine_run" "$windows_clean" --all --force "$in_windows" "$out" 2>&1 >/dev/null) || status=$?
+  if [ "$status" -ne 1 ] || [[ $message != *"names the original itself"* ]]; then
+    echo "$out: not refused as the original (exit $status): $message" >&2
+    failed=1
+  fi
+done
+if [ "$(ls -A "$work")" != "$before" ]; then
+  echo "the refusals left something in the folder" >&2
+  failed=1
+fi
 compare "the original" "$work/original.jpg" "$work/photo.jpg"
 exit $failed
