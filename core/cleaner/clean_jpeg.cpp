@@ -28,6 +28,7 @@ struct Tally {
   std::size_t iptcDropped = 0;
   std::size_t commentsDropped = 0;
   std::uint16_t orientationKept = 0;
+  std::size_t trailerDropped = 0;  // bytes after the last picture
 };
 
 void AddSegment(CleanedCopy& out, std::uint8_t marker, const Bytes& body) {
@@ -121,7 +122,7 @@ bool CleanPicture(const Picture& picture, CleanMode mode, CleanedCopy& out, std:
     }
     placed[i] = at;
   }
-  out.Take(picture.bytes + picture.layout.scan, picture.size - picture.layout.scan);
+  out.Take(picture.bytes + picture.layout.scan, picture.end - picture.layout.scan);
   return true;
 }
 
@@ -130,6 +131,11 @@ void NoteTally(const Tally& tally, CleanMode mode, CleanResult& result) {
   const auto count = [](std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
   };
+  const std::string trailer =
+      tally.trailerDropped == 0
+          ? ""
+          : "dropped " + count(tally.trailerDropped, "byte", "bytes") +
+                " after the picture's end (a motion photo's video or a maker's trailer, which may tell the position)";
   if (mode == CleanMode::kLocation) {
     if (tally.gpsPointers > 0)
       notes.push_back("removed the GPS IFD (" + count(tally.gpsEntries, "entry", "entries") + ") and its pointer");
@@ -139,6 +145,7 @@ void NoteTally(const Tally& tally, CleanMode mode, CleanResult& result) {
     if (tally.extendedDropped > 0)
       notes.push_back("dropped the extended XMP (" + count(tally.extendedDropped, "segment", "segments") +
                       "): it held exif:GPS properties");
+    if (!trailer.empty()) notes.push_back(trailer);
     if (notes.empty()) notes.push_back("the photo holds no position: the copy is the same as the original");
     return;
   }
@@ -150,6 +157,7 @@ void NoteTally(const Tally& tally, CleanMode mode, CleanResult& result) {
   if (tally.xmpDropped > 0) notes.push_back("removed the XMP packet (" + count(tally.xmpDropped, "segment", "segments") + ")");
   if (tally.iptcDropped > 0) notes.push_back("removed the IPTC block (APP13)");
   if (tally.commentsDropped > 0) notes.push_back("removed " + count(tally.commentsDropped, "comment", "comments"));
+  if (!trailer.empty()) notes.push_back(trailer);
   if (notes.empty()) notes.push_back("the photo holds no metadata: the copy is the same as the original");
 }
 
@@ -185,10 +193,14 @@ CleanResult CleanPhotoInto(const std::uint8_t* original, std::size_t size, Clean
                       result.reason)) {
       return result;
     }
+    // Inside an MPO picture's extent, what follows its EOI is the picture's own.
+    if (index.found) cleaned.Take(pictures[p].bytes + pictures[p].end, pictures[p].size - pictures[p].end);
     ends[p] = cleaned.size();
-    copiedTo = start + pictures[p].size;
+    copiedTo = start + (index.found ? pictures[p].size : pictures[p].end);
   }
-  cleaned.Take(original + copiedTo, size - copiedTo);
+  // A trailer is not looked into (a motion photo's video holds its own position), so it does not
+  // stay.
+  tally.trailerDropped = size - copiedTo;
 
   if (index.found) {
     // The index counts the pictures' offsets from its own TIFF header, which moved with the segments

@@ -48,8 +48,9 @@ bool SameBytes(const std::vector<Run>& a, const std::vector<Run>& b) {
 }
 
 // The picture's bytes that are no metadata: its SOI, every segment of kind kPicture (the MPO index's
-// sizes and offsets, which follow the metadata's lengths, left out) and all from its first scan on.
-std::vector<Run> PictureBytes(const Picture& picture, const MpoIndex* index) {
+// sizes and offsets, which follow the metadata's lengths, left out) and all from its first scan to its
+// EOI, and for an MPO's picture what follows in its extent.
+std::vector<Run> PictureBytes(const Picture& picture, const MpoIndex* index, bool mpo) {
   std::vector<Run> runs = {{picture.bytes, 2}};
   for (std::size_t i = 0; i < picture.layout.segments.size(); ++i) {
     const JpegSegment& segment = picture.layout.segments[i];
@@ -66,20 +67,24 @@ std::vector<Run> PictureBytes(const Picture& picture, const MpoIndex* index) {
     }
     runs.push_back({picture.bytes + from, segment.start + segment.size - from});
   }
-  runs.push_back({picture.bytes + picture.layout.scan, picture.size - picture.layout.scan});
+  runs.push_back({picture.bytes + picture.layout.scan, (mpo ? picture.size : picture.end) - picture.layout.scan});
   return runs;
 }
 
-// What lies outside an MPO's pictures (nothing for a plain JPEG, whose one picture is the file).
-std::vector<Run> BetweenPictures(const std::uint8_t* file, std::size_t size, const MpoIndex& index) {
+// What lies between an MPO's pictures (nothing for a plain JPEG, whose one picture is the file).
+std::vector<Run> BetweenPictures(const std::uint8_t* file, const MpoIndex& index) {
   std::vector<Run> runs;
   std::size_t at = 0;
   for (const MpoPicture& picture : index.pictures) {
     runs.push_back({file + at, picture.start - at});
     at = picture.start + picture.size;
   }
-  if (index.found) runs.push_back({file + at, size - at});
   return runs;
+}
+
+// Where the file's last picture ends: what follows is its trailer.
+std::size_t PicturesEnd(const std::vector<Picture>& pictures, const MpoIndex& index) {
+  return index.found ? index.pictures.back().start + index.pictures.back().size : pictures.back().end;
 }
 
 bool SameEntry(const std::uint8_t* a, const BlockEntry& x, const std::uint8_t* b, const BlockEntry& y) {
@@ -241,13 +246,14 @@ CleanResult VerifyCleaned(const std::uint8_t* original, std::size_t originalSize
   if (!ReadPictures(original, originalSize, before, beforeIndex, why)) return Failed("from an original that " + why);
   if (!ReadPictures(cleaned, cleanedSize, after, afterIndex, why)) return Failed("broken: " + why);
   if (before.size() != after.size()) return Failed("with another number of pictures");
-  if (!SameBytes(BetweenPictures(original, originalSize, beforeIndex), BetweenPictures(cleaned, cleanedSize, afterIndex))) {
+  if (!SameBytes(BetweenPictures(original, beforeIndex), BetweenPictures(cleaned, afterIndex))) {
     return Failed("with other bytes between its pictures");
   }
+  if (PicturesEnd(after, afterIndex) != cleanedSize) return Failed("with bytes after its picture's end");
   for (std::size_t p = 0; p < before.size(); ++p) {
     const MpoIndex* first = p == 0 && beforeIndex.found ? &beforeIndex : nullptr;
     const MpoIndex* firstAfter = p == 0 && afterIndex.found ? &afterIndex : nullptr;
-    if (!SameBytes(PictureBytes(before[p], first), PictureBytes(after[p], firstAfter))) {
+    if (!SameBytes(PictureBytes(before[p], first, beforeIndex.found), PictureBytes(after[p], firstAfter, afterIndex.found))) {
       return Failed("with picture bytes that differ from the original's");
     }
     const std::string fault = mode == CleanMode::kLocation ? CompareWithoutPosition(before[p], after[p])
