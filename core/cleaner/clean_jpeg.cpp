@@ -1,4 +1,5 @@
-// The byte transform of a JPEG and the check of its result.
+// The byte transform of a JPEG (each picture of an MPO, its index mended), and the door to the chunked
+// containers' own.
 #include <algorithm>
 #include <cstring>
 #include <string_view>
