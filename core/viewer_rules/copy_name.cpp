@@ -7,7 +7,8 @@ const char kNoExifSuffix[] = "_EXIFなし";
 
 std::string ProposedCopyName(std::string_view photo, std::string_view suffix) {
   const std::size_t slash = cp932::FindLastBackslash(photo);
-  const std::string_view folder = slash == std::string_view::npos ? std::string_view() : photo.substr(0, slash + 1);
+  const std::string_view folder =
+      slash == std::string_view::npos ? std::string_view() : photo.substr(0, slash + 1);
   std::string name(folder);
   name += cp932::NameWithoutExtension(photo);
   name += suffix;

@@ -1,7 +1,7 @@
 #include "viewer_rules/position_row.h"
 
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <string_view>
 
@@ -11,7 +11,8 @@ std::size_t PositionLineIndex(const std::vector<std::string>& lines) {
   const std::string_view label(kPositionLabel, std::strlen(kPositionLabel));
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
-    if (line.size() > label.size() && line.compare(0, label.size(), label) == 0 && line[label.size()] == '\t') {
+    if (line.size() > label.size() && line.compare(0, label.size(), label) == 0 &&
+        line[label.size()] == '\t') {
       return i;
     }
   }

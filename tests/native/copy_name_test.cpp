@@ -55,8 +55,8 @@ TEST(CopyName, ThePhotosOwnNameIsKnownInAnyCaseOrSlash) {
       {"c:\\photos\\\x95\x5C\\img.JPG", true},
       {"C:/Photos/\x95\x5C/IMG.jpg", true},
       {"C:\\Photos\\\x95\x5C\\IMG.jpg.jpg", false},
-      {"C:\\Photos\\\x95\x7C\\IMG.jpg", false},      // another character sharing the lead byte
-      {"C:\\Photos\\\x95\\IMG.jpg", false},          // the trail byte is no separator to drop
+      {"C:\\Photos\\\x95\x7C\\IMG.jpg", false},  // another character sharing the lead byte
+      {"C:\\Photos\\\x95\\IMG.jpg", false},      // the trail byte is no separator to drop
       {"C:\\Photos\\\x83\x5C\\IMG.jpg", false},
       {"", false},
   };

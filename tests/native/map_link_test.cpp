@@ -69,7 +69,8 @@ TEST(MapLink, APhotosPositionComesFromItsPositionLine) {
   struct Case {
     std::int32_t latitude, longitude;
   };
-  const Case cases[] = {{35658667, 139745417}, {-33856784, 151215297}, {51477928, -1481}, {-22951916, -43210487}};
+  const Case cases[] = {
+      {35658667, 139745417}, {-33856784, 151215297}, {51477928, -1481}, {-22951916, -43210487}};
   for (const fixture::ByteOrder order : {fixture::ByteOrder::kIntel, fixture::ByteOrder::kMotorola}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << c.latitude << " " << c.longitude);
