@@ -11,14 +11,16 @@ if(KAMVISTA_SANITIZED_TESTS)
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endif()
 
-# Every fuzzer, the EXIF reader's, the JPEG decoder's and the three container locators', 10 s each.
+# Every fuzzer, the EXIF reader's, the JPEG decoder's, the three container locators' and the cleaner's, 10 s
+# each.
 if(KAMVISTA_FUZZ_SMOKE)
-  add_test(NAME fuzz.smoke COMMAND ${KAMVISTA_FUZZ_SMOKE} all 50)
+  add_test(NAME fuzz.smoke COMMAND ${KAMVISTA_FUZZ_SMOKE} all 60)
 endif()
 
 # A cross build that stopped compiling or linking fails scripts/test before ctest; these check that
 # each shipped program is there for the right machine and needs no DLL beyond Windows' own.
 set(KAMVISTA_SHIPPED_PROGRAMS Kamvista.exe shellext/Orvo.dll tools/kamvista-send.exe tools/kamvista-dump.exe
+                              tools/kamvista-clean.exe
                               installer/run-as-desktop-user.exe)
 foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
   string(REPLACE "=" ";" parts "${build}")
@@ -88,6 +90,12 @@ foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
            COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/dump_matches_native.sh ${wine_run}
                    ${folder}/tools/kamvista-dump.exe $<TARGET_FILE:kamvista-dump> ${CMAKE_BINARY_DIR}/samples)
   set_tests_properties(windows.${arch}.dump_matches_native PROPERTIES TIMEOUT ${timeout})
+
+  add_test(NAME windows.${arch}.clean_matches_native
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/clean_matches_native.sh ${wine_run}
+                   ${folder}/tools/kamvista-clean.exe $<TARGET_FILE:kamvista-clean>
+                   $<TARGET_FILE:kamvista-write-located-photo>)
+  set_tests_properties(windows.${arch}.clean_matches_native PROPERTIES TIMEOUT ${timeout})
 
   add_test(NAME windows.${arch}.gdi_balance
            COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/gdi_balance.sh ${wine_run}

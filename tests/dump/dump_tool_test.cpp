@@ -25,6 +25,7 @@
 #include "fixture/isobmff_builder.h"
 #include "fixture/jpeg_writer.h"
 #include "tests/dump/iconv_each_time.h"
+#include "tests/dump/tool_run.h"
 
 namespace {
 
@@ -33,17 +34,8 @@ using fixture::Tiff;
 
 const std::string kEndsAmongSegments = "holds no EXIF segment: the file ends among its JPEG segments";
 
-struct ToolRun {
-  int status;
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using tooltest::Slurp;
+using tooltest::ToolRun;
 
 class DumpTool : public ::testing::Test {
  protected:

@@ -1,0 +1,206 @@
+// The byte transform of a JPEG and the check of its result.
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "cleaner/clean_photo.h"
+#include "cleaner/jpeg_pictures.h"
+#include "cleaner/tiff_edit.h"
+#include "cleaner/xmp_gps.h"
+#include "exif/tiff.h"
+
+namespace cleaner {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint8_t kApp1 = 0xE1;
+
+// What a clean did, for its notes.
+struct Tally {
+  std::size_t gpsPointers = 0;
+  std::size_t gpsEntries = 0;
+  std::size_t xmpProperties = 0;
+  std::size_t extendedDropped = 0;
+  std::size_t exifDropped = 0;
+  std::size_t xmpDropped = 0;
+  std::size_t iptcDropped = 0;
+  std::size_t commentsDropped = 0;
+  std::uint16_t orientationKept = 0;
+};
+
+void AppendSegment(Bytes& out, std::uint8_t marker, const Bytes& body) {
+  const std::size_t length = body.size() + 2;
+  out.insert(out.end(), {0xFF, marker, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)});
+  out.insert(out.end(), body.begin(), body.end());
+}
+
+void Append(Bytes& out, const std::uint8_t* bytes, std::size_t size) { out.insert(out.end(), bytes, bytes + size); }
+
+// Cleans one picture into `out`; `placed` gets each segment's place in `out` (npos when left out).
+bool CleanPicture(const Picture& picture, CleanMode mode, Bytes& out, std::vector<std::size_t>& placed,
+                  Tally& tally, std::string& why) {
+  const std::vector<std::string> gpsGuids =
+      mode == CleanMode::kLocation ? ExtendedXmpWithGps(picture) : std::vector<std::string>();
+  Append(out, picture.bytes, 2);
+  placed.assign(picture.layout.segments.size(), std::string::npos);
+  bool exifSeen = false;
+  for (std::size_t i = 0; i < picture.layout.segments.size(); ++i) {
+    const JpegSegment& segment = picture.layout.segments[i];
+    const std::uint8_t* bytes = picture.bytes + segment.start;
+    const std::size_t at = out.size();
+    bool keep = mode == CleanMode::kLocation;
+    switch (segment.kind) {
+      case SegmentKind::kPicture: keep = true; break;
+      case SegmentKind::kExif:
+        if (mode == CleanMode::kLocation) {
+          Append(out, bytes, segment.size);
+          const std::size_t tiffAt = at + (segment.body - segment.start) + kExifIdentifierLength;
+          if (tiffAt < out.size()) {
+            const GpsRemoval removal = RemoveGpsInPlace(out.data() + tiffAt, out.size() - tiffAt);
+            tally.gpsPointers += removal.pointers;
+            tally.gpsEntries += removal.entries;
+          }
+          placed[i] = at;
+          continue;
+        }
+        ++tally.exifDropped;
+        if (!exifSeen) {
+          // The first EXIF segment is the reader's: its Orientation is the one the picture is shown by.
+          exifSeen = true;
+          const std::string_view tiff = TiffOf(picture, segment);
+          const std::uint16_t orientation = BlockOrientation(Data(tiff), tiff.size());
+          if (orientation > 1) {
+            AppendSegment(out, kApp1, OrientationOnlyExif(orientation, tiff[0] == 'I'));
+            tally.orientationKept = orientation;
+            placed[i] = at;
+          }
+        }
+        continue;
+      case SegmentKind::kXmp:
+        if (mode == CleanMode::kAll) {
+          ++tally.xmpDropped;
+          continue;
+        }
+        {
+          std::string packet(Body(picture, segment, kXmpIdentifierLength));
+          const int removed = RemoveXmpGps(packet);
+          if (removed < 0 && packet.find("GPS") != std::string::npos) {
+            why = "its XMP packet's markup cannot be followed to its end, and it may hold the position";
+            return false;
+          }
+          if (removed > 0) {
+            const std::size_t head = segment.body - segment.start + kXmpIdentifierLength;
+            Append(out, bytes, head);
+            Append(out, Data(packet), packet.size());
+            tally.xmpProperties += static_cast<std::size_t>(removed);
+            placed[i] = at;
+            continue;
+          }
+        }
+        break;
+      case SegmentKind::kExtendedXmp:
+        if (mode == CleanMode::kAll || IsPartOf(picture, segment, gpsGuids)) {
+          ++(mode == CleanMode::kAll ? tally.xmpDropped : tally.extendedDropped);
+          continue;
+        }
+        break;
+      case SegmentKind::kIptc:
+        if (!keep) ++tally.iptcDropped;
+        break;
+      case SegmentKind::kComment:
+        if (!keep) ++tally.commentsDropped;
+        break;
+    }
+    if (!keep) continue;
+    Append(out, bytes, segment.size);
+    placed[i] = at;
+  }
+  Append(out, picture.bytes + picture.layout.scan, picture.size - picture.layout.scan);
+  return true;
+}
+
+void NoteTally(const Tally& tally, CleanMode mode, CleanResult& result) {
+  auto& notes = result.notes;
+  const auto count = [](std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  if (mode == CleanMode::kLocation) {
+    if (tally.gpsPointers > 0)
+      notes.push_back("removed the GPS IFD (" + count(tally.gpsEntries, "entry", "entries") + ") and its pointer");
+    if (tally.xmpProperties > 0)
+      notes.push_back("removed " + count(tally.xmpProperties, "exif:GPS property", "exif:GPS properties") +
+                      " from the XMP packet, padding it to its length");
+    if (tally.extendedDropped > 0)
+      notes.push_back("dropped the extended XMP (" + count(tally.extendedDropped, "segment", "segments") +
+                      "): it held exif:GPS properties");
+    if (notes.empty()) notes.push_back("the photo holds no position: the copy is the same as the original");
+    return;
+  }
+  if (tally.exifDropped > 0) {
+    notes.push_back(tally.orientationKept > 1 ? "removed the EXIF block, keeping its Orientation (" +
+                                                    std::to_string(tally.orientationKept) + ")"
+                                              : std::string("removed the EXIF block"));
+  }
+  if (tally.xmpDropped > 0) notes.push_back("removed the XMP packet (" + count(tally.xmpDropped, "segment", "segments") + ")");
+  if (tally.iptcDropped > 0) notes.push_back("removed the IPTC block (APP13)");
+  if (tally.commentsDropped > 0) notes.push_back("removed " + count(tally.commentsDropped, "comment", "comments"));
+  if (notes.empty()) notes.push_back("the photo holds no metadata: the copy is the same as the original");
+}
+
+}  // namespace
+
+bool CanClean(ExifContainer container) { return container == ExifContainer::kJpeg; }
+
+CleanResult CleanPhotoBytes(const std::uint8_t* original, std::size_t size, CleanMode mode, Bytes& cleaned) {
+  CleanResult result;
+  cleaned.clear();
+  MemorySource source(original, size);
+  const ExifContainer container = SniffContainer(source);
+  if (!CanClean(container)) {
+    result.reason = container == ExifContainer::kUnknown
+                        ? "not a photo file it cleans (JPEG)"
+                        : std::string("a ") + ContainerName(container) + " file: only JPEG photos are cleaned";
+    return result;
+  }
+  std::vector<Picture> pictures;
+  MpoIndex index;
+  if (!ReadPictures(original, size, pictures, index, result.reason)) return result;
+
+  cleaned.reserve(size);
+  Tally tally;
+  std::vector<std::size_t> placedFirst, placed;
+  std::vector<std::size_t> starts(pictures.size()), ends(pictures.size());
+  std::size_t copiedTo = 0;  // bytes of the file the copy has passed
+  for (std::size_t p = 0; p < pictures.size(); ++p) {
+    const std::size_t start = index.found ? index.pictures[p].start : 0;
+    Append(cleaned, original + copiedTo, start - copiedTo);  // what lies between an MPO's pictures
+    starts[p] = cleaned.size();
+    if (!CleanPicture(pictures[p], mode, cleaned, p == 0 ? placedFirst : placed, tally, result.reason)) {
+      cleaned.clear();
+      return result;
+    }
+    ends[p] = cleaned.size();
+    copiedTo = start + pictures[p].size;
+  }
+  Append(cleaned, original + copiedTo, size - copiedTo);
+
+  if (index.found) {
+    // The index counts the pictures' offsets from its own TIFF header, which moved with the segments
+    // before it, as the pictures did with everything before them.
+    const JpegSegment& mpf = pictures[0].layout.segments[index.segment];
+    const std::size_t segmentAt = placedFirst[index.segment];
+    const std::size_t tiffStart = segmentAt + (index.tiffStart - mpf.start);
+    for (std::size_t p = 0; p < pictures.size(); ++p) {
+      const std::uint32_t newSize = static_cast<std::uint32_t>(ends[p] - starts[p]);
+      const std::uint32_t offset = p == 0 ? 0 : static_cast<std::uint32_t>(starts[p] - tiffStart);
+      WriteMpoEntry(cleaned.data(), segmentAt + (index.pictures[p].entryAt - mpf.start), index.littleEndian,
+                    newSize, offset);
+    }
+  }
+  result.ok = true;
+  NoteTally(tally, mode, result);
+  return result;
+}
+
+}  // namespace cleaner

@@ -1,0 +1,237 @@
+// The check of a cleaned copy read back. It looks again from the start, with the reader and with the
+// cleaner's own map of the EXIF block, rather than trusting what the transform says it did.
+#include <algorithm>
+#include <cstring>
+
+#include "cleaner/clean_photo.h"
+#include "cleaner/jpeg_pictures.h"
+#include "cleaner/tiff_edit.h"
+#include "cleaner/xmp_gps.h"
+#include "exif/exif_reader.h"
+#include "exif/tag_catalogue.h"
+#include "exif/tiff.h"
+
+namespace cleaner {
+namespace {
+
+CleanResult Failed(std::string why) {
+  CleanResult result;
+  result.reason = "the copy read back " + why;
+  return result;
+}
+
+std::string_view Whole(const Picture& picture, const JpegSegment& segment) {
+  return {reinterpret_cast<const char*>(picture.bytes) + segment.start, segment.size};
+}
+
+// The picture's bytes that are no metadata: its SOI, every segment of kind kPicture (the MPO index's
+// sizes and offsets, which follow the metadata's lengths, left out) and all from its first scan on.
+std::string PictureBytes(const Picture& picture, const MpoIndex* index) {
+  std::string bytes(reinterpret_cast<const char*>(picture.bytes), 2);
+  for (std::size_t i = 0; i < picture.layout.segments.size(); ++i) {
+    const JpegSegment& segment = picture.layout.segments[i];
+    if (segment.kind != SegmentKind::kPicture) continue;
+    const std::size_t from = bytes.size();
+    bytes.append(Whole(picture, segment));
+    if (index && index->segment == i) {
+      for (const MpoPicture& mpo : index->pictures) {
+        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(from + (mpo.entryAt + 4 - segment.start)), 8, '\0');
+      }
+    }
+  }
+  bytes.append(reinterpret_cast<const char*>(picture.bytes) + picture.layout.scan, picture.size - picture.layout.scan);
+  return bytes;
+}
+
+// What lies outside an MPO's pictures (nothing for a plain JPEG, whose one picture is the file).
+std::string BetweenPictures(const std::uint8_t* file, std::size_t size, const MpoIndex& index) {
+  std::string bytes;
+  std::size_t at = 0;
+  for (const MpoPicture& picture : index.pictures) {
+    bytes.append(reinterpret_cast<const char*>(file) + at, picture.start - at);
+    at = picture.start + picture.size;
+  }
+  if (index.found) bytes.append(reinterpret_cast<const char*>(file) + at, size - at);
+  return bytes;
+}
+
+bool SameEntry(const std::uint8_t* a, const BlockEntry& x, const std::uint8_t* b, const BlockEntry& y) {
+  return x.ifd == y.ifd && x.tag == y.tag && x.type == y.type && x.count == y.count && x.inField == y.inField &&
+         x.valuesSize == y.valuesSize && std::memcmp(a + x.valuesAt, b + y.valuesAt, x.valuesSize) == 0;
+}
+
+bool IsPosition(const BlockEntry& entry) {
+  return entry.ifd == BlockIfd::kGps || entry.tag == exif_tag::kGpsIfdPointer;
+}
+
+// The EXIF block of the copy against the original's: no GPS IFD and no pointer to one; every other
+// entry with the same type, count and value bytes; the thumbnail the same.
+std::string CompareExifWithoutPosition(std::string_view original, std::string_view copy) {
+  BlockMap before, after;
+  // A block without a TIFF header holds no IFD to take the position out of: it is copied as it is.
+  if (!MapBlock(Data(original), original.size(), before)) {
+    return original == copy ? "" : "with an EXIF segment that differs from the original's";
+  }
+  if (!MapBlock(Data(copy), copy.size(), after)) return "without its EXIF block's TIFF header";
+  if (original.size() != copy.size()) return "with an EXIF segment of another length";
+  for (const BlockEntry& entry : after.entries) {
+    if (IsPosition(entry)) return "still holding a GPS IFD or its pointer";
+  }
+  std::vector<BlockEntry> kept;
+  std::copy_if(before.entries.begin(), before.entries.end(), std::back_inserter(kept),
+               [](const BlockEntry& entry) { return !IsPosition(entry); });
+  if (kept.size() != after.entries.size()) return "with other EXIF entries than the original's";
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (!SameEntry(Data(original), kept[i], Data(copy), after.entries[i])) {
+      return "with an EXIF entry that differs from the original's";
+    }
+    // The thumbnail lies where IFD1's offset says, for its length.
+    if (kept[i].ifd == BlockIfd::kIfd1 && kept[i].tag == exif_tag::kThumbnailOffset && kept[i].inField) {
+      for (const BlockEntry& length : kept) {
+        if (length.ifd != BlockIfd::kIfd1 || length.tag != exif_tag::kThumbnailLength || !length.inField) continue;
+        std::uint32_t offset = 0, size = 0;
+        for (int b = 0; b < 4; ++b) {
+          const int place = before.littleEndian ? b : 3 - b;
+          offset |= std::uint32_t{Data(original)[kept[i].valuesAt + place]} << (8 * b);
+          size |= std::uint32_t{Data(original)[length.valuesAt + place]} << (8 * b);
+        }
+        if (offset < original.size() && original.substr(offset, size) != copy.substr(offset, size)) {
+          return "with another thumbnail";
+        }
+      }
+    }
+  }
+  return "";
+}
+
+// The segments of the copy's picture against the original's, with the position gone.
+std::string CompareWithoutPosition(const Picture& original, const Picture& copy) {
+  const std::vector<std::string> gpsGuids = ExtendedXmpWithGps(original);
+  std::vector<const JpegSegment*> expected, found;
+  for (const JpegSegment& segment : original.layout.segments) {
+    if (segment.kind == SegmentKind::kPicture) continue;
+    if (segment.kind == SegmentKind::kExtendedXmp && IsPartOf(original, segment, gpsGuids)) continue;
+    expected.push_back(&segment);
+  }
+  for (const JpegSegment& segment : copy.layout.segments) {
+    if (segment.kind != SegmentKind::kPicture) found.push_back(&segment);
+  }
+  if (expected.size() != found.size()) return "with other metadata segments than the original's";
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const JpegSegment& before = *expected[i];
+    const JpegSegment& after = *found[i];
+    if (before.kind != after.kind || before.size != after.size) return "with other metadata segments than the original's";
+    if (after.kind == SegmentKind::kExif) {
+      const std::string fault = CompareExifWithoutPosition(TiffOf(original, before), TiffOf(copy, after));
+      if (!fault.empty()) return fault;
+    } else if (after.kind == SegmentKind::kXmp) {
+      if (HoldsXmpGps(PacketOf(copy, after))) return "still holding exif:GPS properties in its XMP packet";
+      // The one edit allowed: the original's GPS properties out, as many spaces in as padding. A packet
+      // that could not be followed had none taken out.
+      std::string expected(PacketOf(original, before));
+      RemoveXmpGps(expected);
+      if (expected != PacketOf(copy, after)) return "with an XMP packet that differs from the original's elsewhere";
+    } else if (after.kind == SegmentKind::kExtendedXmp && IsPartOf(copy, after, ExtendedXmpWithGps(copy))) {
+      return "still holding exif:GPS properties in its extended XMP";
+    } else if (after.kind != SegmentKind::kExtendedXmp && Whole(original, before) != Whole(copy, after)) {
+      return "with an IPTC block or a comment that differs from the original's";
+    }
+  }
+  return "";
+}
+
+// The copy's picture holds no metadata but, in its first EXIF segment, the original's Orientation
+// where that was not 1.
+std::string CompareWithoutMetadata(const Picture& original, const Picture& copy) {
+  std::uint16_t orientation = 0;
+  bool littleEndian = true;
+  for (const JpegSegment& segment : original.layout.segments) {
+    if (segment.kind != SegmentKind::kExif) continue;
+    const std::string_view tiff = TiffOf(original, segment);
+    orientation = BlockOrientation(Data(tiff), tiff.size());
+    littleEndian = !tiff.empty() && tiff[0] == 'I';
+    break;
+  }
+  std::size_t exif = 0;
+  for (const JpegSegment& segment : copy.layout.segments) {
+    if (segment.kind == SegmentKind::kPicture) continue;
+    if (segment.kind != SegmentKind::kExif) return "still holding XMP, IPTC or a comment";
+    if (++exif > 1) return "with more than one EXIF segment";
+    const std::string_view tiff = TiffOf(copy, segment);
+    BlockMap map;
+    if (!MapBlock(Data(tiff), tiff.size(), map) || map.littleEndian != littleEndian || map.entries.size() != 1 ||
+        map.ifds.size() != 1 || BlockOrientation(Data(tiff), tiff.size()) != orientation) {
+      return "with an EXIF block that holds more than the Orientation";
+    }
+  }
+  if ((orientation > 1) != (exif == 1)) return "without the original's Orientation";
+  return "";
+}
+
+// The reader's listing of the copy: for kLocation the original's without the lines from the GPS
+// pointer's to the end of the GPS IFD's, which are the only ones that go.
+std::string CompareListings(const std::uint8_t* original, std::size_t originalSize, const std::uint8_t* copy,
+                            std::size_t copySize, CleanMode mode) {
+  CExifReader before, after;
+  before.m_keepThumbnail = after.m_keepThumbnail = false;
+  const bool had = before.ReadBytes(original, originalSize, "");
+  const bool has = after.ReadBytes(copy, copySize, "");
+  if (!has && after.m_failure != ExifReadFailure::kNoExif) return "as a file the reader does not take";
+  if (after.m_container != ExifContainer::kJpeg) return "as another kind of file";
+  if (mode == CleanMode::kAll) return "";
+  if (had != has) return "without the EXIF block it had";
+  if (!has) return "";
+  std::string pointerLabel;
+  LookUpLabel(IfdKind::kIfd0, exif_tag::kGpsIfdPointer, pointerLabel);
+  const std::vector<ExifLine>& lines = before.m_lines;
+  const std::vector<ExifLine>& kept = after.m_lines;
+  for (const ExifLine& line : kept) {
+    if (line.compare(0, pointerLabel.size(), pointerLabel) == 0) return "still pointing at a GPS IFD";
+  }
+  // The lines before the first difference match, and so do those after the run that went.
+  std::size_t same = 0;
+  while (same < kept.size() && same < lines.size() && kept[same] == lines[same]) ++same;
+  if (same == kept.size() && same == lines.size()) return "";
+  if (same >= lines.size() || lines[same].compare(0, pointerLabel.size(), pointerLabel) != 0 ||
+      kept.size() >= lines.size()) {
+    return "with another EXIF listing than the original's without its position";
+  }
+  const std::size_t gone = lines.size() - kept.size();
+  if (!std::equal(kept.begin() + static_cast<std::ptrdiff_t>(same), kept.end(),
+                  lines.begin() + static_cast<std::ptrdiff_t>(same + gone))) {
+    return "with another EXIF listing than the original's without its position";
+  }
+  return "";
+}
+
+}  // namespace
+
+CleanResult VerifyCleaned(const std::uint8_t* original, std::size_t originalSize, const std::uint8_t* cleaned,
+                          std::size_t cleanedSize, CleanMode mode) {
+  std::vector<Picture> before, after;
+  MpoIndex beforeIndex, afterIndex;
+  std::string why;
+  if (!ReadPictures(original, originalSize, before, beforeIndex, why)) return Failed("from an original that " + why);
+  if (!ReadPictures(cleaned, cleanedSize, after, afterIndex, why)) return Failed("broken: " + why);
+  if (before.size() != after.size()) return Failed("with another number of pictures");
+  if (BetweenPictures(original, originalSize, beforeIndex) != BetweenPictures(cleaned, cleanedSize, afterIndex)) {
+    return Failed("with other bytes between its pictures");
+  }
+  for (std::size_t p = 0; p < before.size(); ++p) {
+    const MpoIndex* first = p == 0 && beforeIndex.found ? &beforeIndex : nullptr;
+    const MpoIndex* firstAfter = p == 0 && afterIndex.found ? &afterIndex : nullptr;
+    if (PictureBytes(before[p], first) != PictureBytes(after[p], firstAfter)) {
+      return Failed("with picture bytes that differ from the original's");
+    }
+    const std::string fault = mode == CleanMode::kLocation ? CompareWithoutPosition(before[p], after[p])
+                                                           : CompareWithoutMetadata(before[p], after[p]);
+    if (!fault.empty()) return Failed(fault);
+  }
+  const std::string fault = CompareListings(original, originalSize, cleaned, cleanedSize, mode);
+  if (!fault.empty()) return Failed(fault);
+  CleanResult result;
+  result.ok = true;
+  return result;
+}
+
+}  // namespace cleaner
