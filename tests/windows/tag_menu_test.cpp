@@ -21,6 +21,7 @@
 #include "res/resource.h"
 #include "tests/windows/clipboard.h"
 #include "tests/windows/container_photo.h"
+#include "tests/windows/modal_watch.h"
 #include "tests/windows/viewer_fixture.h"
 #include "tests/windows/win_test_support.h"
 #include "viewer/viewer_dlg.h"
@@ -57,10 +58,7 @@ class TagMenuTest : public wintest::ViewerDialogTest {
       return s_test->Track(menu, flags, at);
     };
     m_dialog.m_shell.openUrl = [](HWND, const char* url) { s_test->m_urls.emplace_back(url); };
-    m_dialog.m_shell.askSaveName = [](OPENFILENAMEA&) {
-      ADD_FAILURE() << "no save dialog expected";
-      return false;
-    };
+    m_dialog.m_shell.askSaveName = [](OPENFILENAMEA& request) { return s_test->AskSaveName(request); };
   }
   void TearDown() override {
     s_test = nullptr;
@@ -85,11 +83,28 @@ class TagMenuTest : public wintest::ViewerDialogTest {
     return m_pick;
   }
 
+  // The save dialog's part: what it was asked, and the name the "user" gives (none: cancelled).
+  bool AskSaveName(OPENFILENAMEA& request) {
+    ++m_saveAsked;
+    m_saveProposed = request.lpstrFile;
+    m_saveFlags = request.Flags;
+    m_saveOwner = request.hwndOwner;
+    if (m_saveAnswer.empty()) return false;
+    if (m_saveAnswer.size() >= request.nMaxFile) return false;
+    m_saveAnswer.copy(request.lpstrFile, m_saveAnswer.size());
+    request.lpstrFile[m_saveAnswer.size()] = '\0';
+    return true;
+  }
+
   HWND List() const { return Item(IDC_TAGLIST); }
 
+  // A JPEG as a camera writes it, its picture after the EXIF block; the other containers as the
+  // viewer's suites write them.
   std::string WritePhoto(const std::string& name, const fixture::CameraShot& shot) {
     const std::string path = TempFolder() + name;
-    fixture::WriteFile(path, wintest::ContainerPhoto(name, shot));
+    fixture::WriteFile(path, wintest::EndsWithNoCase(name, ".jpg")
+                                 ? fixture::CameraPhotoFile(shot, fixture::Quadrants(64, 48))
+                                 : wintest::ContainerPhoto(name, shot));
     m_written.push_back(path);
     return path;
   }
@@ -184,6 +199,11 @@ class TagMenuTest : public wintest::ViewerDialogTest {
   }
 
   static TagMenuTest* s_test;
+  int m_saveAsked = 0;
+  std::string m_saveProposed;
+  DWORD m_saveFlags = 0;
+  HWND m_saveOwner = nullptr;
+  std::string m_saveAnswer;
   MenuSeen m_menu;
   UINT m_pick = 0;
   std::vector<std::string> m_urls;
@@ -191,17 +211,57 @@ class TagMenuTest : public wintest::ViewerDialogTest {
 
 TagMenuTest* TagMenuTest::s_test = nullptr;
 
+fixture::Bytes FileBytes(const std::string& path) {
+  fixture::Bytes bytes;
+  const HANDLE file =
+      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  char chunk[65536];
+  DWORD got = 0;
+  while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0)
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  CloseHandle(file);
+  return bytes;
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The files of the temporary folder whose names begin with `start`.
+std::vector<std::string> FilesStarting(const std::string& start) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA((TempFolder() + start + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.emplace_back(found.cFileName);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> LinesOf(const std::string& path) {
+  const auto reader = std::make_unique<CExifReader>();
+  reader->Read(path);
+  return reader->m_lines;
+}
+
+bool HasLabel(const std::vector<std::string>& lines, const std::string& label) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& line) { return line.rfind(label, 0) == 0; });
+}
+
 TEST_F(TagMenuTest, ItemsAndTheirStatesFollowThePhoto) {
   struct Case {
     const char* name;
     bool gps;
     bool map;
+    bool save;  // a container the cleaner writes
   };
-  // The cleaner is not wired to the menu yet: its two items stay off for every photo.
   const Case cases[] = {
-      {"kamvista menu gps.jpg", true, true},
-      {"kamvista menu plain.jpg", false, false},
-      {"kamvista menu gps.png", true, true},
+      {"kamvista menu gps.jpg", true, true, true},      {"kamvista menu plain.jpg", false, false, true},
+      {"kamvista menu gps.png", true, true, false},     {"kamvista menu gps.heic", true, true, false},
+      {"kamvista menu plain.dng", false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -212,8 +272,8 @@ TEST_F(TagMenuTest, ItemsAndTheirStatesFollowThePhoto) {
     const MenuItem expected[] = {
         {IDM_COPY_ROW, "この行をコピー", true},
         {IDM_OPEN_MAP, "地図で開く", c.map},
-        {IDM_SAVE_NO_LOCATION, "位置情報を消したコピーを保存...", false},
-        {IDM_SAVE_NO_EXIF, "EXIF を消したコピーを保存...", false},
+        {IDM_SAVE_NO_LOCATION, "位置情報を消したコピーを保存...", c.save},
+        {IDM_SAVE_NO_EXIF, "EXIF を消したコピーを保存...", c.save},
     };
     ASSERT_EQ(m_menu.items.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -367,6 +427,99 @@ TEST_F(TagMenuTest, ThePositionIsSeenWithoutScrollingAndTheCopyKeepsTheReadersOr
   }
   others.erase(others.begin());  // the file line, row 0
   for (int r = 2; r < rows; ++r) EXPECT_EQ(CellText(r, 0), others[static_cast<std::size_t>(r - 2)]) << r;
+}
+
+TEST_F(TagMenuTest, SavingWritesACleanCopyBesideThePhotoAndLeavesTheOriginal) {
+  struct Case {
+    UINT command;
+    const char* suffix;
+    bool keepsTheCamera;  // the other EXIF entries stay
+  };
+  const Case cases[] = {{IDM_SAVE_NO_LOCATION, "_位置情報なし", true},
+                        {IDM_SAVE_NO_EXIF, "_EXIFなし", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.suffix);
+    const std::string photo = WritePhoto("kamvista menu save 表.jpg", Shot(true));
+    const std::string copy = TempFolder() + "kamvista menu save 表" + c.suffix + ".jpg";
+    m_written.push_back(copy);
+    DeleteFileA(copy.c_str());
+    const fixture::Bytes original = FileBytes(photo);
+    Show(photo);
+    const int rows = static_cast<int>(SendMessageA(List(), LVM_GETITEMCOUNT, 0, 0));
+
+    m_pick = c.command;
+    m_saveAsked = 0;
+    m_saveAnswer = copy;
+    const auto boxes = wintest::ModalWatch::Run([&] { RightClick(RowPoint(2)); });
+    for (const wintest::SeenBox& box : boxes) {
+      std::string text;
+      for (const std::string& t : box.texts) text += t + " | ";
+      ADD_FAILURE() << "a box: " << text;
+    }
+    ASSERT_EQ(m_saveAsked, 1);
+    EXPECT_EQ(m_saveProposed, copy) << "the photo's name and the suffix, in its folder";
+    EXPECT_EQ(m_saveOwner, m_dialog.m_window);
+    EXPECT_TRUE(m_saveFlags & OFN_OVERWRITEPROMPT);
+
+    EXPECT_EQ(FileBytes(photo), original) << "the original byte for byte";
+    ASSERT_TRUE(Exists(copy));
+    const std::vector<std::string> lines = LinesOf(copy);
+    EXPECT_FALSE(HasLabel(lines, kPositionLabel));
+    EXPECT_FALSE(HasLabel(lines, "GPS")) << "no GPS IFD, not even its pointer";
+    // The camera's entries of IFD0, the first lines after the file's, stay as they were or go.
+    const std::vector<std::string> before = LinesOf(photo);
+    ASSERT_GT(before.size(), 6u);
+    for (std::size_t i = 1; i < 6; ++i) {
+      EXPECT_EQ(std::find(lines.begin(), lines.end(), before[i]) != lines.end(), c.keepsTheCamera)
+          << before[i];
+    }
+    EXPECT_EQ(FilesStarting("kamvista menu save").size(), 2u) << "the photo and its copy, no temporary file";
+
+    // The viewer stays on the original.
+    EXPECT_EQ(m_dialog.m_path, photo);
+    EXPECT_EQ(static_cast<int>(SendMessageA(List(), LVM_GETITEMCOUNT, 0, 0)), rows);
+    EXPECT_EQ(CellText(1, 0), kPositionLabel);
+    DeleteFileA(copy.c_str());
+  }
+}
+
+TEST_F(TagMenuTest, SavingRefusesThePhotoItselfAndReportsTheCleanersReason) {
+  const std::string photo = WritePhoto("kamvista menu refuse.jpg", Shot(true));
+  const fixture::Bytes original = FileBytes(photo);
+  Show(photo);
+  std::string upper = photo;
+  upper.replace(upper.size() - 4, 4, ".JPG");
+  struct Case {
+    std::string answer;
+    const char* shown;   // the box's own line
+    const char* reason;  // and the cleaner's, which names the place
+  };
+  const Case cases[] = {
+      {photo, "元の写真には保存できません。別の名前を付けてください。", ""},
+      {upper, "元の写真には保存できません。別の名前を付けてください。", ""},
+      {TempFolder() + "kamvista no such folder\\copy.jpg",
+       "コピーを保存できませんでした。元の写真はそのままです。\r\n\r\n", "kamvista no such folder"},
+  };
+  m_pick = IDM_SAVE_NO_LOCATION;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    m_saveAnswer = c.answer;
+    const auto boxes = wintest::ModalWatch::Run([&] { RightClick(RowPoint(2)); });
+    ASSERT_EQ(boxes.size(), 1u);
+    std::string text;
+    for (const std::string& t : boxes[0].texts) text += t + "\n";
+    EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+    EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+    EXPECT_EQ(FileBytes(photo), original);
+    EXPECT_EQ(FilesStarting("kamvista menu refuse").size(), 1u) << "nothing beside the photo";
+  }
+  EXPECT_FALSE(Exists(TempFolder() + "kamvista no such folder"));
+
+  // Cancelled: nothing asked of the cleaner, nothing shown.
+  m_saveAnswer.clear();
+  const auto boxes = wintest::ModalWatch::Run([&] { RightClick(RowPoint(2)); });
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(FilesStarting("kamvista menu refuse").size(), 1u);
 }
 
 }  // namespace

@@ -76,13 +76,14 @@ void CViewerDlg::ShowTagMenu(int row, POINT at) {
   const bool haveRow = row >= 0 && static_cast<std::size_t>(row) < m_rowLines.size();
   EnableItem(popup, IDM_COPY_ROW, haveRow);
   EnableItem(popup, IDM_OPEN_MAP, PositionOfLines(m_reader.m_lines).has_value());
-  // Not yet wired to the cleaner: the two copies stay off.
-  EnableItem(popup, IDM_SAVE_NO_LOCATION, false);
-  EnableItem(popup, IDM_SAVE_NO_EXIF, false);
+  EnableItem(popup, IDM_SAVE_NO_LOCATION, PhotoCanBeCleaned());
+  EnableItem(popup, IDM_SAVE_NO_EXIF, PhotoCanBeCleaned());
 
   switch (m_shell.trackMenu(popup, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at, m_window)) {
     case IDM_COPY_ROW: OnCopyRow(row); break;
     case IDM_OPEN_MAP: OnOpenMap(); break;
+    case IDM_SAVE_NO_LOCATION: SaveCleanCopy(cleaner::CleanMode::kLocation); break;
+    case IDM_SAVE_NO_EXIF: SaveCleanCopy(cleaner::CleanMode::kAll); break;
   }
 }
 

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "cleaner/clean_photo.h"
+#include "dib/picture.h"
 #include "exif/exif_reader.h"
 #include "framework/dialog.h"
 #include "handoff/path_chunks.h"
 #include "picframe/pic_frame.h"
-#include "dib/picture.h"
 #include "viewer/tag_list_tips.h"
 #include "viewer/viewer_shell.h"
 
@@ -48,6 +49,12 @@ class CViewerDlg : public Dialog, public PicFrameHost {
   // The menu's commands: one row's line as the copy writes it; the position on a map in the browser.
   void OnCopyRow(int row);
   void OnOpenMap();
+  // Whether the photo on display is one the cleaner writes.
+  bool PhotoCanBeCleaned() const;
+  // A copy of the photo on display without its position, or without its metadata, under a name the
+  // user gives in the save dialog; never the photo itself. A failure is shown with the cleaner's
+  // reason.
+  void SaveCleanCopy(cleaner::CleanMode mode);
   // Opens the enlarged window beside the dialog unless one is open, then runs the display cycle
   // again (posted) so that the new window is told the current photo.
   void OnEnlarge();
