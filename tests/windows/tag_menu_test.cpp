@@ -2,10 +2,11 @@
 // the menu key on the selected row, as the list view and the system's default handling deliver them.
 // The menu itself, the browser and the save dialog are the dialog's replaceable shell calls: the test
 // sees the menu and picks its command, catches the address instead of opening a browser, and answers
-// the save dialog.
+// the save dialog; the system's own menu and save dialog are then driven once each.
 #include <windows.h>
-// commctrl.h needs windows.h first.
+// commctrl.h and dlgs.h need windows.h first.
 #include <commctrl.h>
+#include <dlgs.h>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@
 #include "tests/windows/viewer_fixture.h"
 #include "tests/windows/win_test_support.h"
 #include "viewer/viewer_dlg.h"
+#include "viewer/viewer_shell.h"
+#include "viewer_rules/copy_name.h"
 #include "viewer_rules/tag_row.h"
 
 namespace {
@@ -520,6 +523,104 @@ TEST_F(TagMenuTest, SavingRefusesThePhotoItselfAndReportsTheCleanersReason) {
   const auto boxes = wintest::ModalWatch::Run([&] { RightClick(RowPoint(2)); });
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(FilesStarting("kamvista menu refuse").size(), 1u);
+}
+
+// The system's own menu and save dialog, driven as a user would: the menu opened by a right click,
+// an item chosen with the arrow and Enter keys; the dialog answered with its OK button on the name it
+// proposes.
+class SystemShellTest : public TagMenuTest {
+ protected:
+  void SetUp() override {
+    TagMenuTest::SetUp();
+    m_dialog.m_shell.askSaveName = SystemShell().askSaveName;
+  }
+
+  // While the menu's own loop runs: reads the menu window's items, then presses Down `downs` times
+  // and Enter, or Escape when `downs` is 0.
+  // This thread's menu window, not another suite's.
+  static HWND ThreadMenuWindow() {
+    std::vector<HWND> windows;
+    EnumThreadWindows(GetCurrentThreadId(), wintest::CollectWindow, reinterpret_cast<LPARAM>(&windows));
+    for (HWND window : windows) {
+      if (wintest::ClassName(window) == "#32768" && IsWindowVisible(window)) return window;
+    }
+    return nullptr;
+  }
+  static void CALLBACK OnMenuTimer(HWND, UINT, UINT_PTR timer, DWORD) {
+    const HWND menuWindow = ThreadMenuWindow();
+    if (!menuWindow) return;
+    KillTimer(nullptr, timer);
+    const HMENU menu = reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0));
+    s_system->m_shownItems.clear();
+    for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+      char text[256] = {};
+      if (GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION) > 0)
+        s_system->m_shownItems.emplace_back(text);
+    }
+    for (int i = 0; i < s_system->m_downs; ++i) PostMessageA(menuWindow, WM_KEYDOWN, VK_DOWN, 1);
+    PostMessageA(menuWindow, WM_KEYDOWN, s_system->m_downs > 0 ? VK_RETURN : VK_ESCAPE, 1);
+  }
+  void RightClickThroughTheMenu(POINT at, int downs) {
+    m_dialog.m_shell.trackMenu = SystemShell().trackMenu;
+    s_system = this;
+    m_downs = downs;
+    m_shownItems.clear();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, OnMenuTimer);
+    RightClick(at);
+    KillTimer(nullptr, timer);
+    s_system = nullptr;
+  }
+
+  static inline SystemShellTest* s_system = nullptr;
+  int m_downs = 0;
+  std::vector<std::string> m_shownItems;
+};
+
+TEST_F(SystemShellTest, TheMenuShowsItsItemsAndCopiesTheChosenRow) {
+  Show(WritePhoto("kamvista system menu.jpg", Shot(true)));
+  RightClickThroughTheMenu(RowPoint(3), 0);
+  const std::vector<std::string> items = {"この行をコピー", "地図で開く", "位置情報を消したコピーを保存...",
+                                          "EXIF を消したコピーを保存..."};
+  EXPECT_EQ(m_shownItems, items);
+
+  EmptyTheClipboard();
+  RightClickThroughTheMenu(RowPoint(3), 1);  // Down selects the first item
+  ASSERT_FALSE(m_shownItems.empty()) << "the menu was up";
+  EXPECT_EQ(ClipboardAnsi(), LineOfRow(3) + "\r\n");
+}
+
+TEST_F(SystemShellTest, TheSaveDialogOpensOnTheProposedNameInThePhotosFolderAndItsOkWritesTheCopy) {
+  const std::string photo = WritePhoto("kamvista system save.jpg", Shot(true));
+  const std::string copy = TempFolder() + "kamvista system save_位置情報なし.jpg";
+  m_written.push_back(copy);
+  DeleteFileA(copy.c_str());
+  const fixture::Bytes original = FileBytes(photo);
+  Show(photo);
+
+  m_pick = IDM_SAVE_NO_LOCATION;
+  std::string shownName, shownFolder;
+  const auto boxes = wintest::ModalWatch::Run([&] { RightClick(RowPoint(2)); },
+                                              [&](HWND box) {
+                                                char text[1024] = {};
+                                                GetDlgItemTextA(box, cmb13, text, sizeof text);
+                                                shownName = text;
+                                                text[0] = '\0';
+                                                SendMessageA(box, CDM_GETFOLDERPATH, sizeof text,
+                                                             reinterpret_cast<LPARAM>(text));
+                                                shownFolder = text;
+                                              },
+                                              wintest::ModalWatch::PressOk);
+  ASSERT_EQ(boxes.size(), 1u) << "the save dialog, and no message after it";
+  EXPECT_EQ(boxes[0].owner, m_dialog.m_window);
+  EXPECT_EQ(shownName, "kamvista system save_位置情報なし.jpg");
+  std::string folder = TempFolder();
+  if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  EXPECT_TRUE(NamesThePhoto(shownFolder, folder)) << shownFolder;
+
+  EXPECT_EQ(FileBytes(photo), original);
+  ASSERT_TRUE(Exists(copy));
+  EXPECT_FALSE(HasLabel(LinesOf(copy), kPositionLabel));
+  EXPECT_EQ(m_dialog.m_path, photo);
 }
 
 }  // namespace
