@@ -2,13 +2,14 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <new>
+
 
 namespace cleaner {
 namespace {
@@ -61,62 +62,64 @@ class PosixWritableFile final : public WritableFile {
   }
 
   bool FlushAndClose(std::string& why) override {
-    const bool synced = fsync(fd_.get()) == 0;
-    if (!synced) why = Reason();
-    if (close(fd_.release()) != 0 && synced) {
+    // A file system that writes later (NFS, a FUSE one) says here what went wrong.
+    if (close(fd_.release()) != 0) {
       why = Reason();
       return false;
     }
-    return synced;
+    return true;
   }
 
  private:
   Descriptor fd_;
 };
 
-// The rename is on the disk only once its folder is.
-void SyncFolderOf(const std::string& path, PosixFileSystem& system) {
-  const Descriptor folder(open(system.FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() >= 0) fsync(folder.get());
-}
+// A file's bytes mapped where the system keeps them: nothing is copied, and the pages are put in
+// place in one go, where reading into memory of the process's own copies them and takes a fault for
+// each page.
+class MappedFile final : public FileBytes {
+ public:
+  MappedFile(void* map, std::size_t size) : map_(map), size_(size) {}
+  ~MappedFile() override {
+    if (size_ > 0) munmap(map_, size_);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  const std::uint8_t* data() const override { return size_ > 0 ? static_cast<const std::uint8_t*>(map_) : nullptr; }
+  std::size_t size() const override { return size_; }
+
+ private:
+  void* map_;
+  std::size_t size_;
+};
 
 }  // namespace
 
-bool PosixFileSystem::ReadWhole(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& why) {
+std::unique_ptr<FileBytes> PosixFileSystem::ReadWhole(const std::string& path, std::string& why) {
   // Not waiting: a FIFO would hold the read for ever; it is refused below.
   const Descriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat info;
   if (fd.get() < 0 || fstat(fd.get(), &info) != 0) {
     why = Reason();
-    return false;
+    return nullptr;
   }
   if (!S_ISREG(info.st_mode)) {
     why = S_ISDIR(info.st_mode) ? "is a folder" : "not a regular file";
-    return false;
+    return nullptr;
   }
   if (static_cast<std::uint64_t>(info.st_size) > kLargestPhoto) {
     why = "larger than any photo it cleans (512 MiB)";
-    return false;
+    return nullptr;
   }
-  try {
-    bytes.resize(static_cast<std::size_t>(info.st_size));
-  } catch (const std::bad_alloc&) {
-    why = "not enough memory to read it";
-    return false;
+  const std::size_t size = static_cast<std::size_t>(info.st_size);
+  if (size == 0) return std::make_unique<MappedFile>(nullptr, 0);
+  void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
+  if (map == MAP_FAILED) {
+    why = Reason();
+    return nullptr;
   }
-  std::size_t have = 0;
-  while (have < bytes.size()) {
-    const ssize_t got = read(fd.get(), bytes.data() + have, bytes.size() - have);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      why = Reason();
-      return false;
-    }
-    if (got == 0) break;  // shorter than a moment ago: what arrived is the file
-    have += static_cast<std::size_t>(got);
-  }
-  bytes.resize(have);
-  return true;
+  return std::make_unique<MappedFile>(map, size);
 }
 
 bool PosixFileSystem::Identify(const std::string& path, FileIdentity& identity) {
@@ -182,7 +185,6 @@ bool PosixFileSystem::Rename(const std::string& from, const std::string& to, boo
     }
     unlink(from.c_str());
   }
-  SyncFolderOf(to, *this);
   return true;
 }
 

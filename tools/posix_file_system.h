@@ -8,7 +8,7 @@ namespace cleaner {
 
 class PosixFileSystem final : public FileSystem {
  public:
-  bool ReadWhole(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& why) override;
+  std::unique_ptr<FileBytes> ReadWhole(const std::string& path, std::string& why) override;
   bool Identify(const std::string& path, FileIdentity& identity) override;
   bool Exists(const std::string& path) override;
   std::string FolderOf(const std::string& path) override;

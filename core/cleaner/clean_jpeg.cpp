@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cleaner/clean_photo.h"
+#include "cleaner/cleaned_copy.h"
 #include "cleaner/jpeg_pictures.h"
 #include "cleaner/tiff_edit.h"
 #include "cleaner/xmp_gps.h"
@@ -27,22 +28,24 @@ struct Tally {
   std::size_t iptcDropped = 0;
   std::size_t commentsDropped = 0;
   std::uint16_t orientationKept = 0;
+  std::size_t trailerDropped = 0;  // bytes after the last picture
 };
 
-void AppendSegment(Bytes& out, std::uint8_t marker, const Bytes& body) {
+void AddSegment(CleanedCopy& out, std::uint8_t marker, const Bytes& body) {
   const std::size_t length = body.size() + 2;
-  out.insert(out.end(), {0xFF, marker, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)});
-  out.insert(out.end(), body.begin(), body.end());
+  const std::uint8_t head[] = {0xFF, marker, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
+  out.Add(head, sizeof head);
+  out.Add(body.data(), body.size());
 }
 
-void Append(Bytes& out, const std::uint8_t* bytes, std::size_t size) { out.insert(out.end(), bytes, bytes + size); }
-
-// Cleans one picture into `out`; `placed` gets each segment's place in `out` (npos when left out).
-bool CleanPicture(const Picture& picture, CleanMode mode, Bytes& out, std::vector<std::size_t>& placed,
-                  Tally& tally, std::string& why) {
+// Cleans one picture into `out`. `placed` gets each segment's place in the copy (npos when left out);
+// the segment `ownSegment`, when there is one, is made the copy's own bytes and its place among them
+// put in `ownAt`, so that it can be edited afterwards.
+bool CleanPicture(const Picture& picture, CleanMode mode, CleanedCopy& out, std::vector<std::size_t>& placed,
+                  std::size_t ownSegment, std::size_t& ownAt, Tally& tally, std::string& why) {
   const std::vector<std::string> gpsGuids =
       mode == CleanMode::kLocation ? ExtendedXmpWithGps(picture) : std::vector<std::string>();
-  Append(out, picture.bytes, 2);
+  out.Take(picture.bytes, 2);
   placed.assign(picture.layout.segments.size(), std::string::npos);
   bool exifSeen = false;
   for (std::size_t i = 0; i < picture.layout.segments.size(); ++i) {
@@ -54,10 +57,10 @@ bool CleanPicture(const Picture& picture, CleanMode mode, Bytes& out, std::vecto
       case SegmentKind::kPicture: keep = true; break;
       case SegmentKind::kExif:
         if (mode == CleanMode::kLocation) {
-          Append(out, bytes, segment.size);
-          const std::size_t tiffAt = at + (segment.body - segment.start) + kExifIdentifierLength;
-          if (tiffAt < out.size()) {
-            const GpsRemoval removal = RemoveGpsInPlace(out.data() + tiffAt, out.size() - tiffAt);
+          const std::size_t own = out.Add(bytes, segment.size);
+          const std::size_t tiffAt = (segment.body - segment.start) + kExifIdentifierLength;
+          if (tiffAt < segment.size) {
+            const GpsRemoval removal = RemoveGpsInPlace(out.Own(own) + tiffAt, segment.size - tiffAt);
             tally.gpsPointers += removal.pointers;
             tally.gpsEntries += removal.entries;
           }
@@ -71,7 +74,7 @@ bool CleanPicture(const Picture& picture, CleanMode mode, Bytes& out, std::vecto
           const std::string_view tiff = TiffOf(picture, segment);
           const std::uint16_t orientation = BlockOrientation(Data(tiff), tiff.size());
           if (orientation > 1) {
-            AppendSegment(out, kApp1, OrientationOnlyExif(orientation, tiff[0] == 'I'));
+            AddSegment(out, kApp1, OrientationOnlyExif(orientation, tiff[0] == 'I'));
             tally.orientationKept = orientation;
             placed[i] = at;
           }
@@ -83,16 +86,15 @@ bool CleanPicture(const Picture& picture, CleanMode mode, Bytes& out, std::vecto
           continue;
         }
         {
-          std::string packet(Body(picture, segment, kXmpIdentifierLength));
+          std::string packet(PacketOf(picture, segment));
           const int removed = RemoveXmpGps(packet);
           if (removed < 0 && packet.find("GPS") != std::string::npos) {
             why = "its XMP packet's markup cannot be followed to its end, and it may hold the position";
             return false;
           }
           if (removed > 0) {
-            const std::size_t head = segment.body - segment.start + kXmpIdentifierLength;
-            Append(out, bytes, head);
-            Append(out, Data(packet), packet.size());
+            out.Add(bytes, segment.body - segment.start + kXmpIdentifierLength);
+            out.Add(Data(packet), packet.size());
             tally.xmpProperties += static_cast<std::size_t>(removed);
             placed[i] = at;
             continue;
@@ -113,10 +115,14 @@ bool CleanPicture(const Picture& picture, CleanMode mode, Bytes& out, std::vecto
         break;
     }
     if (!keep) continue;
-    Append(out, bytes, segment.size);
+    if (i == ownSegment) {
+      ownAt = out.Add(bytes, segment.size);
+    } else {
+      out.Take(bytes, segment.size);
+    }
     placed[i] = at;
   }
-  Append(out, picture.bytes + picture.layout.scan, picture.size - picture.layout.scan);
+  out.Take(picture.bytes + picture.layout.scan, picture.end - picture.layout.scan);
   return true;
 }
 
@@ -125,6 +131,11 @@ void NoteTally(const Tally& tally, CleanMode mode, CleanResult& result) {
   const auto count = [](std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
   };
+  const std::string trailer =
+      tally.trailerDropped == 0
+          ? ""
+          : "dropped " + count(tally.trailerDropped, "byte", "bytes") +
+                " after the picture's end (a motion photo's video or a maker's trailer, which may tell the position)";
   if (mode == CleanMode::kLocation) {
     if (tally.gpsPointers > 0)
       notes.push_back("removed the GPS IFD (" + count(tally.gpsEntries, "entry", "entries") + ") and its pointer");
@@ -134,6 +145,7 @@ void NoteTally(const Tally& tally, CleanMode mode, CleanResult& result) {
     if (tally.extendedDropped > 0)
       notes.push_back("dropped the extended XMP (" + count(tally.extendedDropped, "segment", "segments") +
                       "): it held exif:GPS properties");
+    if (!trailer.empty()) notes.push_back(trailer);
     if (notes.empty()) notes.push_back("the photo holds no position: the copy is the same as the original");
     return;
   }
@@ -145,6 +157,7 @@ void NoteTally(const Tally& tally, CleanMode mode, CleanResult& result) {
   if (tally.xmpDropped > 0) notes.push_back("removed the XMP packet (" + count(tally.xmpDropped, "segment", "segments") + ")");
   if (tally.iptcDropped > 0) notes.push_back("removed the IPTC block (APP13)");
   if (tally.commentsDropped > 0) notes.push_back("removed " + count(tally.commentsDropped, "comment", "comments"));
+  if (!trailer.empty()) notes.push_back(trailer);
   if (notes.empty()) notes.push_back("the photo holds no metadata: the copy is the same as the original");
 }
 
@@ -152,9 +165,8 @@ void NoteTally(const Tally& tally, CleanMode mode, CleanResult& result) {
 
 bool CanClean(ExifContainer container) { return container == ExifContainer::kJpeg; }
 
-CleanResult CleanPhotoBytes(const std::uint8_t* original, std::size_t size, CleanMode mode, Bytes& cleaned) {
+CleanResult CleanPhotoInto(const std::uint8_t* original, std::size_t size, CleanMode mode, CleanedCopy& cleaned) {
   CleanResult result;
-  cleaned.clear();
   MemorySource source(original, size);
   const ExifContainer container = SniffContainer(source);
   if (!CanClean(container)) {
@@ -167,39 +179,50 @@ CleanResult CleanPhotoBytes(const std::uint8_t* original, std::size_t size, Clea
   MpoIndex index;
   if (!ReadPictures(original, size, pictures, index, result.reason)) return result;
 
-  cleaned.reserve(size);
   Tally tally;
   std::vector<std::size_t> placedFirst, placed;
   std::vector<std::size_t> starts(pictures.size()), ends(pictures.size());
+  std::size_t indexAt = 0;   // the MPO index segment among the copy's own bytes
   std::size_t copiedTo = 0;  // bytes of the file the copy has passed
   for (std::size_t p = 0; p < pictures.size(); ++p) {
     const std::size_t start = index.found ? index.pictures[p].start : 0;
-    Append(cleaned, original + copiedTo, start - copiedTo);  // what lies between an MPO's pictures
+    cleaned.Take(original + copiedTo, start - copiedTo);  // what lies between an MPO's pictures
     starts[p] = cleaned.size();
-    if (!CleanPicture(pictures[p], mode, cleaned, p == 0 ? placedFirst : placed, tally, result.reason)) {
-      cleaned.clear();
+    const std::size_t ownSegment = p == 0 && index.found ? index.segment : std::string::npos;
+    if (!CleanPicture(pictures[p], mode, cleaned, p == 0 ? placedFirst : placed, ownSegment, indexAt, tally,
+                      result.reason)) {
       return result;
     }
+    // Inside an MPO picture's extent, what follows its EOI is the picture's own.
+    if (index.found) cleaned.Take(pictures[p].bytes + pictures[p].end, pictures[p].size - pictures[p].end);
     ends[p] = cleaned.size();
-    copiedTo = start + pictures[p].size;
+    copiedTo = start + (index.found ? pictures[p].size : pictures[p].end);
   }
-  Append(cleaned, original + copiedTo, size - copiedTo);
+  // A trailer is not looked into (a motion photo's video holds its own position), so it does not
+  // stay.
+  tally.trailerDropped = size - copiedTo;
 
   if (index.found) {
     // The index counts the pictures' offsets from its own TIFF header, which moved with the segments
     // before it, as the pictures did with everything before them.
     const JpegSegment& mpf = pictures[0].layout.segments[index.segment];
-    const std::size_t segmentAt = placedFirst[index.segment];
-    const std::size_t tiffStart = segmentAt + (index.tiffStart - mpf.start);
+    const std::size_t tiffStart = placedFirst[index.segment] + (index.tiffStart - mpf.start);
     for (std::size_t p = 0; p < pictures.size(); ++p) {
-      const std::uint32_t newSize = static_cast<std::uint32_t>(ends[p] - starts[p]);
       const std::uint32_t offset = p == 0 ? 0 : static_cast<std::uint32_t>(starts[p] - tiffStart);
-      WriteMpoEntry(cleaned.data(), segmentAt + (index.pictures[p].entryAt - mpf.start), index.littleEndian,
-                    newSize, offset);
+      WriteMpoEntry(cleaned.Own(indexAt), index.pictures[p].entryAt - mpf.start, index.littleEndian,
+                    static_cast<std::uint32_t>(ends[p] - starts[p]), offset);
     }
   }
   result.ok = true;
   NoteTally(tally, mode, result);
+  return result;
+}
+
+CleanResult CleanPhotoBytes(const std::uint8_t* original, std::size_t size, CleanMode mode, Bytes& cleaned) {
+  cleaned.clear();
+  CleanedCopy copy(original);
+  const CleanResult result = CleanPhotoInto(original, size, mode, copy);
+  if (result.ok) copy.AppendTo(cleaned);
   return result;
 }
 

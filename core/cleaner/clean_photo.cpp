@@ -1,6 +1,8 @@
 // The safe write around the byte transform.
 #include "cleaner/clean_photo.h"
 
+#include "cleaner/cleaned_copy.h"
+
 namespace cleaner {
 namespace {
 
@@ -33,9 +35,9 @@ class TemporaryFile {
 
 CleanResult CleanPhotoFile(const std::string& in, const std::string& out, CleanMode mode, bool force,
                            FileSystem& system) {
-  std::vector<std::uint8_t> original;
   std::string why;
-  if (!system.ReadWhole(in, original, why)) return Refused(in + ": " + why);
+  const std::unique_ptr<FileBytes> original = system.ReadWhole(in, why);
+  if (!original) return Refused(in + ": " + why);
   FileIdentity inIdentity, outIdentity;
   if (!system.Identify(in, inIdentity)) return Refused(in + ": cannot tell which file it is");
   if (system.Identify(out, outIdentity) && outIdentity == inIdentity) {
@@ -43,8 +45,8 @@ CleanResult CleanPhotoFile(const std::string& in, const std::string& out, CleanM
   }
   if (!force && system.Exists(out)) return Refused(out + ": exists already (--force replaces it)");
 
-  std::vector<std::uint8_t> cleaned;
-  CleanResult result = CleanPhotoBytes(original.data(), original.size(), mode, cleaned);
+  CleanedCopy cleaned(original->data());
+  CleanResult result = CleanPhotoInto(original->data(), original->size(), mode, cleaned);
   if (!result.ok) {
     result.reason = in + ": " + result.reason;
     return result;
@@ -57,17 +59,23 @@ CleanResult CleanPhotoFile(const std::string& in, const std::string& out, CleanM
     temporary.path().clear();
     return Refused(folder + ": cannot write a file there: " + why);
   }
-  const bool written = file->Write(cleaned.data(), cleaned.size(), why);
+  const bool written = cleaned.EachPiece(
+      [&](const std::uint8_t* bytes, std::size_t size) { return file->Write(bytes, size, why); });
   std::string closeWhy;
   const bool closed = file->FlushAndClose(closeWhy);
   file.reset();
   if (!written || !closed) return Refused(out + ": cannot write the copy: " + (written ? closeWhy : why));
 
-  std::vector<std::uint8_t> readBack;
-  if (!system.ReadWhole(temporary.path(), readBack, why)) return Refused(out + ": cannot read the copy back: " + why);
-  if (readBack != cleaned) return Refused(out + ": the copy read back is not what was written");
-  const CleanResult check = VerifyCleaned(original.data(), original.size(), readBack.data(), readBack.size(), mode);
-  if (!check.ok) return Refused(out + ": " + check.reason);
+  {
+    const std::unique_ptr<FileBytes> readBack = system.ReadWhole(temporary.path(), why);
+    if (!readBack) return Refused(out + ": cannot read the copy back: " + why);
+    if (!cleaned.Equals(readBack->data(), readBack->size())) {
+      return Refused(out + ": the copy read back is not what was written");
+    }
+    const CleanResult check =
+        VerifyCleaned(original->data(), original->size(), readBack->data(), readBack->size(), mode);
+    if (!check.ok) return Refused(out + ": " + check.reason);
+  }
 
   if (!system.Rename(temporary.path(), out, force, why)) return Refused(out + ": cannot put the copy in place: " + why);
   temporary.Placed();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cleaner {
@@ -21,6 +22,25 @@ struct FileIdentity {
   bool operator!=(const FileIdentity& other) const { return !(*this == other); }
 };
 
+// A whole file's bytes as the file system lends them.
+class FileBytes {
+ public:
+  virtual ~FileBytes() = default;
+  virtual const std::uint8_t* data() const = 0;
+  virtual std::size_t size() const = 0;
+};
+
+// Bytes read into memory: what a file system that reads files whole, or a fake, lends.
+class BufferedBytes final : public FileBytes {
+ public:
+  explicit BufferedBytes(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  const std::uint8_t* data() const override { return bytes_.data(); }
+  std::size_t size() const override { return bytes_.size(); }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
 // A file this process created and is writing; closed (not removed) when it ends.
 class WritableFile {
  public:
@@ -28,7 +48,10 @@ class WritableFile {
   // Writes all `size` bytes; false with the system's reason when some could not be written (a full
   // disk gives a short write and then the reason).
   virtual bool Write(const std::uint8_t* bytes, std::size_t size, std::string& why) = 0;
-  // Hands what was written to the disk and closes the file; false with the reason.
+  // Hands what was written to the system and closes the file; false with the reason. The copy is not
+  // forced to the disk: the original is never at stake, a copy that a power cut catches before the
+  // system wrote it is made again, and forcing each would make cleaning a folder take three times as
+  // long as copying it.
   virtual bool FlushAndClose(std::string& why) = 0;
 };
 
@@ -36,9 +59,9 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // The whole regular file at `path`; false with the system's reason ("No such file or directory",
+  // The whole regular file at `path`; null with the system's reason ("No such file or directory",
   // "not a regular file").
-  virtual bool ReadWhole(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& why) = 0;
+  virtual std::unique_ptr<FileBytes> ReadWhole(const std::string& path, std::string& why) = 0;
 
   // The identity of the file `path` names (a symbolic link followed); false when it names nothing
   // that can be looked at.

@@ -99,4 +99,40 @@ bool ReadJpegLayout(const std::uint8_t* file, std::size_t size, JpegLayout& layo
   return false;
 }
 
+std::size_t FindPictureEnd(const std::uint8_t* file, std::size_t size, std::size_t scan) {
+  std::size_t at = scan;
+  while (at < size && file[at] == kMarkerStart) {
+    std::size_t code = at;
+    while (code < size && file[code] == kMarkerStart) ++code;
+    if (code >= size) break;
+    const std::uint8_t marker = file[code];
+    if (marker == kEndOfImage) return code + 1;
+    if (StandsAlone(marker)) {
+      at = code + 1;
+      continue;
+    }
+    if (size - code < 3) break;
+    const std::size_t length = file[code + 1] * 256u + file[code + 2];
+    if (length < 2 || length > size - code - 1) break;
+    at = code + 1 + length;
+    if (marker != kStartOfScan) continue;
+    // The scan's data, up to the marker that ends it.
+    for (;;) {
+      const void* found = at < size ? std::memchr(file + at, kMarkerStart, size - at) : nullptr;
+      if (!found) return size;
+      at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - file);
+      if (at + 1 >= size) return size;
+      const std::uint8_t next = file[at + 1];
+      if (next == 0 || (next >= 0xD0 && next <= 0xD7)) {
+        at += 2;
+      } else if (next == kMarkerStart) {
+        ++at;  // a fill byte before the marker
+      } else {
+        break;
+      }
+    }
+  }
+  return size;
+}
+
 }  // namespace cleaner

@@ -41,4 +41,9 @@ constexpr std::size_t kExtendedXmpIdentifierLength = 35;
 // segments lead to a scan.
 bool ReadJpegLayout(const std::uint8_t* file, std::size_t size, JpegLayout& layout, std::string& why);
 
+// Where the picture whose first scan begins at `scan` ends: past its EOI marker, found by walking the
+// entropy-coded data of its scans (a 0xFF there is followed by a zero byte or is a restart marker) and
+// the segments between them; `size` when the file ends first.
+std::size_t FindPictureEnd(const std::uint8_t* file, std::size_t size, std::size_t scan);
+
 }  // namespace cleaner

@@ -15,7 +15,9 @@ constexpr std::size_t kExtendedHeader = kExtendedXmpIdentifierLength + kGuidLeng
 bool ReadPicture(const std::uint8_t* bytes, std::size_t size, Picture& picture, std::string& why) {
   picture.bytes = bytes;
   picture.size = size;
-  return ReadJpegLayout(bytes, size, picture.layout, why);
+  if (!ReadJpegLayout(bytes, size, picture.layout, why)) return false;
+  picture.end = FindPictureEnd(bytes, size, picture.layout.scan);
+  return true;
 }
 
 }  // namespace

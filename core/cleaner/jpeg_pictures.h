@@ -17,9 +17,12 @@ struct Picture {
   const std::uint8_t* bytes = nullptr;  // from its SOI
   std::size_t size = 0;
   JpegLayout layout;
+  std::size_t end = 0;  // past its EOI (its size when it has none); what follows is no picture's
 };
 
-// The pictures of a file: its MPO index's, or the whole file as one; false with why.
+// The pictures of a file: its MPO index's, or the whole file as one; false with why. What follows the
+// last one (after a plain JPEG's EOI, after an MPO's last picture) is a trailer: a phone's motion-photo
+// video, a maker's own block.
 bool ReadPictures(const std::uint8_t* file, std::size_t size, std::vector<Picture>& pictures, MpoIndex& index,
                   std::string& why);
 

@@ -24,35 +24,67 @@ std::string_view Whole(const Picture& picture, const JpegSegment& segment) {
   return {reinterpret_cast<const char*>(picture.bytes) + segment.start, segment.size};
 }
 
+// Runs of a file's bytes, compared as the bytes they hold put one after another.
+struct Run {
+  const std::uint8_t* bytes;
+  std::size_t size;
+};
+
+bool SameBytes(const std::vector<Run>& a, const std::vector<Run>& b) {
+  std::size_t i = 0, j = 0, inA = 0, inB = 0;
+  while (i < a.size() && j < b.size()) {
+    const std::size_t length = std::min(a[i].size - inA, b[j].size - inB);
+    if (std::memcmp(a[i].bytes + inA, b[j].bytes + inB, length) != 0) return false;
+    inA += length;
+    inB += length;
+    if (inA == a[i].size) ++i, inA = 0;
+    if (inB == b[j].size) ++j, inB = 0;
+  }
+  const auto empty = [](const std::vector<Run>& runs, std::size_t from) {
+    return std::all_of(runs.begin() + static_cast<std::ptrdiff_t>(from), runs.end(),
+                       [](const Run& run) { return run.size == 0; });
+  };
+  return empty(a, i) && empty(b, j);
+}
+
 // The picture's bytes that are no metadata: its SOI, every segment of kind kPicture (the MPO index's
-// sizes and offsets, which follow the metadata's lengths, left out) and all from its first scan on.
-std::string PictureBytes(const Picture& picture, const MpoIndex* index) {
-  std::string bytes(reinterpret_cast<const char*>(picture.bytes), 2);
+// sizes and offsets, which follow the metadata's lengths, left out) and all from its first scan to its
+// EOI, and for an MPO's picture what follows in its extent.
+std::vector<Run> PictureBytes(const Picture& picture, const MpoIndex* index, bool mpo) {
+  std::vector<Run> runs = {{picture.bytes, 2}};
   for (std::size_t i = 0; i < picture.layout.segments.size(); ++i) {
     const JpegSegment& segment = picture.layout.segments[i];
     if (segment.kind != SegmentKind::kPicture) continue;
-    const std::size_t from = bytes.size();
-    bytes.append(Whole(picture, segment));
+    std::size_t from = segment.start;
     if (index && index->segment == i) {
-      for (const MpoPicture& mpo : index->pictures) {
-        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(from + (mpo.entryAt + 4 - segment.start)), 8, '\0');
+      std::vector<std::size_t> fields;
+      for (const MpoPicture& mpo : index->pictures) fields.push_back(mpo.entryAt + 4);
+      std::sort(fields.begin(), fields.end());
+      for (const std::size_t field : fields) {
+        runs.push_back({picture.bytes + from, field - from});
+        from = field + 8;
       }
     }
+    runs.push_back({picture.bytes + from, segment.start + segment.size - from});
   }
-  bytes.append(reinterpret_cast<const char*>(picture.bytes) + picture.layout.scan, picture.size - picture.layout.scan);
-  return bytes;
+  runs.push_back({picture.bytes + picture.layout.scan, (mpo ? picture.size : picture.end) - picture.layout.scan});
+  return runs;
 }
 
-// What lies outside an MPO's pictures (nothing for a plain JPEG, whose one picture is the file).
-std::string BetweenPictures(const std::uint8_t* file, std::size_t size, const MpoIndex& index) {
-  std::string bytes;
+// What lies between an MPO's pictures (nothing for a plain JPEG, whose one picture is the file).
+std::vector<Run> BetweenPictures(const std::uint8_t* file, const MpoIndex& index) {
+  std::vector<Run> runs;
   std::size_t at = 0;
   for (const MpoPicture& picture : index.pictures) {
-    bytes.append(reinterpret_cast<const char*>(file) + at, picture.start - at);
+    runs.push_back({file + at, picture.start - at});
     at = picture.start + picture.size;
   }
-  if (index.found) bytes.append(reinterpret_cast<const char*>(file) + at, size - at);
-  return bytes;
+  return runs;
+}
+
+// Where the file's last picture ends: what follows is its trailer.
+std::size_t PicturesEnd(const std::vector<Picture>& pictures, const MpoIndex& index) {
+  return index.found ? index.pictures.back().start + index.pictures.back().size : pictures.back().end;
 }
 
 bool SameEntry(const std::uint8_t* a, const BlockEntry& x, const std::uint8_t* b, const BlockEntry& y) {
@@ -214,13 +246,14 @@ CleanResult VerifyCleaned(const std::uint8_t* original, std::size_t originalSize
   if (!ReadPictures(original, originalSize, before, beforeIndex, why)) return Failed("from an original that " + why);
   if (!ReadPictures(cleaned, cleanedSize, after, afterIndex, why)) return Failed("broken: " + why);
   if (before.size() != after.size()) return Failed("with another number of pictures");
-  if (BetweenPictures(original, originalSize, beforeIndex) != BetweenPictures(cleaned, cleanedSize, afterIndex)) {
+  if (!SameBytes(BetweenPictures(original, beforeIndex), BetweenPictures(cleaned, afterIndex))) {
     return Failed("with other bytes between its pictures");
   }
+  if (PicturesEnd(after, afterIndex) != cleanedSize) return Failed("with bytes after its picture's end");
   for (std::size_t p = 0; p < before.size(); ++p) {
     const MpoIndex* first = p == 0 && beforeIndex.found ? &beforeIndex : nullptr;
     const MpoIndex* firstAfter = p == 0 && afterIndex.found ? &afterIndex : nullptr;
-    if (PictureBytes(before[p], first) != PictureBytes(after[p], firstAfter)) {
+    if (!SameBytes(PictureBytes(before[p], first, beforeIndex.found), PictureBytes(after[p], firstAfter, afterIndex.found))) {
       return Failed("with picture bytes that differ from the original's");
     }
     const std::string fault = mode == CleanMode::kLocation ? CompareWithoutPosition(before[p], after[p])

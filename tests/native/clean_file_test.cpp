@@ -42,15 +42,15 @@ class FakeFileSystem final : public cleaner::FileSystem {
   std::map<std::string, std::string> spellings;
   Fault fault = Fault::kNone;
 
-  bool ReadWhole(const std::string& path, Bytes& bytes, std::string& why) override {
+  std::unique_ptr<cleaner::FileBytes> ReadWhole(const std::string& path, std::string& why) override {
     const auto file = files.find(Spelled(path));
     if (file == files.end()) {
       why = "No such file or directory";
-      return false;
+      return nullptr;
     }
-    bytes = file->second;
+    Bytes bytes = file->second;
     if (fault == Fault::kReadBackDiffers && temporaries_.count(path) && !bytes.empty()) bytes[bytes.size() / 2] ^= 0x20;
-    return true;
+    return std::make_unique<cleaner::BufferedBytes>(std::move(bytes));
   }
   bool Identify(const std::string& path, cleaner::FileIdentity& identity) override {
     const auto file = files.find(Spelled(path));

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "cleaner/clean_photo.h"
+#include "cleaner/jpeg_layout.h"
 #include "exif/exif_reader.h"
 #include "exif/gps_position.h"
 #include "exif/tag_catalogue.h"
 #include "exif/tiff.h"
 #include "fixture/chunk_builder.h"
 #include "fixture/exif_builder.h"
+#include "fixture/jpeg_writer.h"
 #include "fixture/located_photo.h"
 
 namespace {
@@ -207,6 +209,9 @@ TEST(VerifyCleaned, CatchesEveryWrongCopy) {
     if (at != file.end()) file.erase(at, at + static_cast<std::ptrdiff_t>(part.size()));
     return file;
   };
+  Bytes trailed = location;
+  const std::string video("\0\0\0\x18" "ftypmp42", 12);
+  trailed.insert(trailed.end(), video.begin(), video.end());
   Bytes flipped = location;
   flipped[flipped.size() - 40] ^= 0x01;
   Bytes xmpFirst = all;
@@ -228,6 +233,7 @@ TEST(VerifyCleaned, CatchesEveryWrongCopy) {
       {"another XMP property changed", CleanMode::kLocation, replaced(location, "Minato", "Shibuy")},
       {"the ICC profile dropped", CleanMode::kLocation, without(location, fixture::LocatedIcc())},
       {"the comment dropped", CleanMode::kLocation, without(location, fixture::Comment(fixture::kLocatedComment))},
+      {"a trailer left", CleanMode::kLocation, trailed},
       {"a location copy for all", CleanMode::kAll, location},
       {"an XMP packet left", CleanMode::kAll, xmpFirst},
       {"the Orientation lost", CleanMode::kAll, without(all, Bytes(all.begin() + 2, all.begin() + 4 + (all[4] << 8 | all[5])))},
@@ -241,6 +247,64 @@ TEST(VerifyCleaned, CatchesEveryWrongCopy) {
     const cleaner::CleanResult check = Verify(original, wrong.copy, wrong.mode);
     EXPECT_FALSE(check.ok);
     EXPECT_EQ(check.reason.rfind("the copy read back ", 0), 0u) << check.reason;
+  }
+}
+
+// What follows the picture's EOI (a phone's motion-photo video, which tells the position in its own
+// way, a maker's trailer) is not looked into, and goes.
+TEST(CleanPhotoTrailer, WhatFollowsThePictureGoes) {
+  const Bytes photo = fixture::LocatedPhotoFile(LocatedPhoto());
+  // An MP4 as motion photos append one, with its ISO 6709 position in a user data box.
+  Bytes withVideo = photo;
+  const std::string video = std::string("\0\0\0\x18" "ftypmp42\0\0\0\0mp42isom", 24) + "\xA9xyz+35.6586+139.7454/";
+  withVideo.insert(withVideo.end(), video.begin(), video.end());
+  for (const CleanMode mode : {CleanMode::kLocation, CleanMode::kAll}) {
+    SCOPED_TRACE(mode == CleanMode::kLocation ? "location" : "all");
+    Bytes copy;
+    const cleaner::CleanResult result = cleaner::CleanPhotoBytes(withVideo.data(), withVideo.size(), mode, copy);
+    ASSERT_TRUE(result.ok) << result.reason;
+    EXPECT_EQ(copy, Clean(photo, mode));
+    EXPECT_FALSE(Holds(copy, "+35.6586"));
+    EXPECT_EQ(result.notes.back(), "dropped " + std::to_string(video.size()) +
+                                       " bytes after the picture's end (a motion photo's video or a maker's "
+                                       "trailer, which may tell the position)");
+    EXPECT_TRUE(Verify(withVideo, copy, mode).ok);
+  }
+}
+
+// The picture ends at its EOI however its scans are laid out; a 0xFF in their data is a stuffed byte
+// or a restart marker, never the end.
+TEST(FindPictureEnd, FollowsEveryScanToTheEndMarker) {
+  struct Layout {
+    const char* name;
+    bool progressive;
+    int restartRows;
+    bool arithmetic;
+  };
+  const Layout layouts[] = {{"baseline", false, 0, false},
+                            {"progressive", true, 0, false},
+                            {"restarts", false, 1, false},
+                            {"arithmetic", false, 0, true}};
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    fixture::JpegPicture picture = fixture::Quadrants(64, 48);
+    picture.quality = 75;
+    picture.pixel = [](int x, int y, std::uint8_t* rgb) {
+      for (int c = 0; c < 3; ++c) rgb[c] = static_cast<std::uint8_t>(fixture::PixelHash(x, y, c));
+    };
+    picture.progressive = layout.progressive;
+    picture.restartRows = layout.restartRows;
+    picture.arithmetic = layout.arithmetic;
+    const Bytes encoded = fixture::EncodeJpeg(picture);
+    ASSERT_TRUE(Holds(Bytes(encoded.begin() + 200, encoded.end()), Bytes{0xFF, 0x00}) || layout.arithmetic);
+    cleaner::JpegLayout parsed;
+    std::string why;
+    ASSERT_TRUE(cleaner::ReadJpegLayout(encoded.data(), encoded.size(), parsed, why)) << why;
+    Bytes trailed = encoded;
+    trailed.insert(trailed.end(), {0xFF, 0xD9, 0xFF, 0xD8, 'x'});
+    EXPECT_EQ(cleaner::FindPictureEnd(trailed.data(), trailed.size(), parsed.scan), encoded.size());
+    // Cut short, the picture runs to the file's end.
+    EXPECT_EQ(cleaner::FindPictureEnd(encoded.data(), encoded.size() - 2, parsed.scan), encoded.size() - 2);
   }
 }
 

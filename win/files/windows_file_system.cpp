@@ -3,8 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <new>
-
+#include "cleaner/read_bytes.h"
 #include "files/system_message.h"
 #include "owners/owned.h"
 #include "text/cp932.h"
@@ -50,14 +49,11 @@ class WindowsWritableFile final : public WritableFile {
   }
 
   bool FlushAndClose(std::string& why) override {
-    const bool flushed = FlushFileBuffers(file_.Get()) != 0;
-    if (!flushed) why = LastError();
-    const HANDLE file = file_.Release();
-    if (!CloseHandle(file) && flushed) {
+    if (!CloseHandle(file_.Release())) {
       why = LastError();
       return false;
     }
-    return flushed;
+    return true;
   }
 
  private:
@@ -66,43 +62,45 @@ class WindowsWritableFile final : public WritableFile {
 
 }  // namespace
 
-bool WindowsFileSystem::ReadWhole(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& why) {
+std::unique_ptr<FileBytes> WindowsFileSystem::ReadWhole(const std::string& path, std::string& why) {
   const HANDLE opened = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (opened == INVALID_HANDLE_VALUE) {
     why = LastError();
-    return false;
+    return nullptr;
   }
   const OwnedHandle file(opened);
   BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileType(file.Get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.Get(), &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+  if (GetFileType(file.Get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.Get(), &info)) {
     why = "not a regular file";
-    return false;
+    return nullptr;
+  }
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    why = "is a folder";
+    return nullptr;
   }
   const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
   if (size > kLargestPhoto) {
     why = "larger than any photo it cleans (512 MiB)";
-    return false;
+    return nullptr;
   }
-  try {
-    bytes.resize(static_cast<std::size_t>(size));
-  } catch (const std::bad_alloc&) {
+  std::unique_ptr<ReadBytes> bytes = ReadBytes::Make(static_cast<std::size_t>(size));
+  if (!bytes) {
     why = "not enough memory to read it";
-    return false;
+    return nullptr;
   }
   std::size_t have = 0;
-  while (have < bytes.size()) {
+  while (have < bytes->capacity()) {
     DWORD got = 0;
-    if (!ReadFile(file.Get(), bytes.data() + have, static_cast<DWORD>(bytes.size() - have), &got, nullptr)) {
+    if (!ReadFile(file.Get(), bytes->buffer() + have, static_cast<DWORD>(bytes->capacity() - have), &got, nullptr)) {
       why = LastError();
-      return false;
+      return nullptr;
     }
     if (got == 0) break;  // shorter than a moment ago: what arrived is the file
     have += got;
   }
-  bytes.resize(have);
-  return true;
+  bytes->Arrived(have);
+  return bytes;
 }
 
 bool WindowsFileSystem::Identify(const std::string& path, FileIdentity& identity) {
@@ -167,8 +165,7 @@ std::unique_ptr<WritableFile> WindowsFileSystem::CreateTemporary(const std::stri
 }
 
 bool WindowsFileSystem::Rename(const std::string& from, const std::string& to, bool replace, std::string& why) {
-  const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
-  if (MoveFileExA(from.c_str(), to.c_str(), flags)) return true;
+  if (MoveFileExA(from.c_str(), to.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0)) return true;
   why = LastError();
   return false;
 }
