@@ -1,6 +1,7 @@
 // Writes the seed corpus of the cleaner's fuzzer into the folder given: photos that tell their
 // position in the GPS IFD and the XMP packet, in both byte orders and each segment order, with and
-// without an Orientation to keep, an MPO pair, and XMP packets alone. Built from code.
+// without an Orientation to keep, an MPO pair, the same in a PNG and a WebP, and XMP packets alone.
+// Built from code.
 #include <string>
 
 #include "fixture/located_photo.h"
@@ -30,7 +31,11 @@ void Make(Seeds& seeds) {
       photo.height = 16;
       const std::string name = std::string(kind.name) + (order == ByteOrder::kIntel ? "_intel" : "_motorola");
       seeds.emplace_back(name, LocatedPhotoFile(photo));
-      if (kind.segments == SegmentOrder::kCamera) seeds.emplace_back(name + "_mpo", LocatedMpoFile(photo));
+      if (kind.segments == SegmentOrder::kCamera) {
+        seeds.emplace_back(name + "_mpo", LocatedMpoFile(photo));
+        seeds.emplace_back(name + "_png", LocatedPngFile(photo));
+        seeds.emplace_back(name + "_webp", LocatedWebpFile(photo));
+      }
     }
   }
   for (const XmpGps xmp : {XmpGps::kElements, XmpGps::kAttributes}) {

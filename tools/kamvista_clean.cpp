@@ -17,14 +17,15 @@ const char kProgram[] = "kamvista-clean";
 const char kUsage[] =
     "Usage: kamvista-clean (--location | --all) [--force] [--] IN OUT\n"
     "\n"
-    "Writes OUT, a copy of the JPEG photo IN without the metadata named, and never writes IN. The\n"
-    "picture is copied byte for byte (no re-encoding), as are the segments that are not metadata.\n"
+    "Writes OUT, a copy of the photo IN (JPEG, PNG or WebP) without the metadata named, and never\n"
+    "writes IN. The picture is copied byte for byte (no re-encoding), as are the segments and chunks\n"
+    "that are not metadata; what follows the picture's end (a motion photo's video) is left out.\n"
     "\n"
     "Options:\n"
     "  --location   remove the position: the GPS IFD and its pointer, and the XMP packet's exif:GPS\n"
     "               properties (an extended XMP that holds any is dropped); every other entry stays\n"
-    "  --all        remove EXIF, XMP, IPTC (APP13) and comments; the ICC profile stays, and the\n"
-    "               Orientation, in an EXIF block of its own, where it is not 1\n"
+    "  --all        remove EXIF, XMP, IPTC (APP13) and comments (a PNG's text chunks); the ICC profile\n"
+    "               stays, and the Orientation, in an EXIF block of its own, where it is not 1\n"
     "  --force      replace OUT when it exists (never IN, whatever the path that names it)\n"
     "  -h, --help   show this text\n"
     "  --version    show the version\n"
@@ -34,9 +35,9 @@ const char kUsage[] =
     "its picture bytes must equal the original's, and with --location it must hold no position), then\n"
     "renamed to OUT. What was removed is said on stdout, a line each.\n"
     "\n"
-    "Exit status: 0 when OUT was written; 1 when it was not (IN cannot be read or is not a JPEG photo,\n"
-    "OUT names IN or exists, its folder cannot be written, the disk is full, the check failed), with\n"
-    "why on stderr and neither OUT nor a temporary file left behind; 2 on bad usage.\n";
+    "Exit status: 0 when OUT was written; 1 when it was not (IN cannot be read or is not a photo it\n"
+    "cleans, OUT names IN or exists, its folder cannot be written, the disk is full, the check\n"
+    "failed), with why on stderr and neither OUT nor a temporary file left behind; 2 on bad usage.\n";
 
 }  // namespace
 

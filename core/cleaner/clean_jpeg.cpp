@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "cleaner/clean_photo.h"
+#include "cleaner/clean_chunks.h"
+#include "cleaner/clean_notes.h"
 #include "cleaner/cleaned_copy.h"
 #include "cleaner/jpeg_pictures.h"
 #include "cleaner/tiff_edit.h"
@@ -16,20 +18,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint8_t kApp1 = 0xE1;
-
-// What a clean did, for its notes.
-struct Tally {
-  std::size_t gpsPointers = 0;
-  std::size_t gpsEntries = 0;
-  std::size_t xmpProperties = 0;
-  std::size_t extendedDropped = 0;
-  std::size_t exifDropped = 0;
-  std::size_t xmpDropped = 0;
-  std::size_t iptcDropped = 0;
-  std::size_t commentsDropped = 0;
-  std::uint16_t orientationKept = 0;
-  std::size_t trailerDropped = 0;  // bytes after the last picture
-};
 
 void AddSegment(CleanedCopy& out, std::uint8_t marker, const Bytes& body) {
   const std::size_t length = body.size() + 2;
@@ -126,44 +114,11 @@ bool CleanPicture(const Picture& picture, CleanMode mode, CleanedCopy& out, std:
   return true;
 }
 
-void NoteTally(const Tally& tally, CleanMode mode, CleanResult& result) {
-  auto& notes = result.notes;
-  const auto count = [](std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-  };
-  const std::string trailer =
-      tally.trailerDropped == 0
-          ? ""
-          : "dropped " + count(tally.trailerDropped, "byte", "bytes") +
-                " after the picture's end (a motion photo's video or a maker's trailer, which may tell the position)";
-  if (mode == CleanMode::kLocation) {
-    if (tally.gpsPointers > 0)
-      notes.push_back("removed the GPS IFD (" + count(tally.gpsEntries, "entry", "entries") + ") and its pointer");
-    if (tally.xmpProperties > 0)
-      notes.push_back("removed " + count(tally.xmpProperties, "exif:GPS property", "exif:GPS properties") +
-                      " from the XMP packet, padding it to its length");
-    if (tally.extendedDropped > 0)
-      notes.push_back("dropped the extended XMP (" + count(tally.extendedDropped, "segment", "segments") +
-                      "): it held exif:GPS properties");
-    if (!trailer.empty()) notes.push_back(trailer);
-    if (notes.empty()) notes.push_back("the photo holds no position: the copy is the same as the original");
-    return;
-  }
-  if (tally.exifDropped > 0) {
-    notes.push_back(tally.orientationKept > 1 ? "removed the EXIF block, keeping its Orientation (" +
-                                                    std::to_string(tally.orientationKept) + ")"
-                                              : std::string("removed the EXIF block"));
-  }
-  if (tally.xmpDropped > 0) notes.push_back("removed the XMP packet (" + count(tally.xmpDropped, "segment", "segments") + ")");
-  if (tally.iptcDropped > 0) notes.push_back("removed the IPTC block (APP13)");
-  if (tally.commentsDropped > 0) notes.push_back("removed " + count(tally.commentsDropped, "comment", "comments"));
-  if (!trailer.empty()) notes.push_back(trailer);
-  if (notes.empty()) notes.push_back("the photo holds no metadata: the copy is the same as the original");
-}
-
 }  // namespace
 
-bool CanClean(ExifContainer container) { return container == ExifContainer::kJpeg; }
+bool CanClean(ExifContainer container) {
+  return container == ExifContainer::kJpeg || container == ExifContainer::kPng || container == ExifContainer::kWebp;
+}
 
 CleanResult CleanPhotoInto(const std::uint8_t* original, std::size_t size, CleanMode mode, CleanedCopy& cleaned) {
   CleanResult result;
@@ -171,10 +126,12 @@ CleanResult CleanPhotoInto(const std::uint8_t* original, std::size_t size, Clean
   const ExifContainer container = SniffContainer(source);
   if (!CanClean(container)) {
     result.reason = container == ExifContainer::kUnknown
-                        ? "not a photo file it cleans (JPEG)"
-                        : std::string("a ") + ContainerName(container) + " file: only JPEG photos are cleaned";
+                        ? "not a photo file it cleans (JPEG, PNG, WebP)"
+                        : std::string("a ") + ContainerName(container) +
+                              " file: only JPEG, PNG and WebP photos are cleaned";
     return result;
   }
+  if (container != ExifContainer::kJpeg) return CleanChunksInto(original, size, container, mode, cleaned);
   std::vector<Picture> pictures;
   MpoIndex index;
   if (!ReadPictures(original, size, pictures, index, result.reason)) return result;

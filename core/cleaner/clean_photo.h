@@ -21,8 +21,9 @@ enum class CleanMode {
               // when it is not 1, in a minimal EXIF block
 };
 
-// Whether the cleaner writes this container: JPEG (MPO and every segment order the reader takes).
-// The others are refused with a message naming the container.
+// Whether the cleaner writes this container: JPEG (MPO and every segment order the reader takes), PNG
+// (its eXIf and iTXt XMP chunks) and WebP (its EXIF and XMP chunks). The others (HEIF, TIFF and the
+// raw formats, RAF, CR3) are refused with a message naming the container.
 bool CanClean(ExifContainer container);
 
 struct CleanResult {

@@ -44,12 +44,6 @@ bool ReadPictures(const std::uint8_t* file, std::size_t size, std::vector<Pictur
   return true;
 }
 
-bool HoldsXmpGps(std::string_view packet) {
-  std::vector<TextSpan> spans;
-  if (!FindXmpGps(packet, spans)) return packet.find("GPS") != std::string_view::npos;
-  return !spans.empty();
-}
-
 std::vector<std::string> ExtendedXmpWithGps(const Picture& picture) {
   std::map<std::string, std::map<std::uint32_t, std::string_view>> parts;
   for (const JpegSegment& segment : picture.layout.segments) {

@@ -10,6 +10,7 @@
 
 #include "cleaner/jpeg_layout.h"
 #include "cleaner/mpo_index.h"
+#include "cleaner/xmp_gps.h"
 
 namespace cleaner {
 
@@ -40,10 +41,6 @@ inline std::string_view PacketOf(const Picture& picture, const JpegSegment& segm
 }
 
 inline const std::uint8_t* Data(std::string_view text) { return reinterpret_cast<const std::uint8_t*>(text.data()); }
-
-// Whether an XMP packet holds a GPS property; one whose markup cannot be followed does when it says
-// "GPS" anywhere.
-bool HoldsXmpGps(std::string_view packet);
 
 // The GUIDs of the picture's extended XMP whose packet, put together from its parts in the order of
 // their offsets, holds a GPS property.

@@ -180,6 +180,12 @@ bool FindXmpGps(std::string_view packet, std::vector<TextSpan>& spans) {
   return false;
 }
 
+bool HoldsXmpGps(std::string_view packet) {
+  std::vector<TextSpan> spans;
+  if (!FindXmpGps(packet, spans)) return packet.find("GPS") != std::string_view::npos;
+  return !spans.empty();
+}
+
 int RemoveXmpGps(std::string& packet) {
   std::vector<TextSpan> spans;
   if (!FindXmpGps(packet, spans)) return -1;

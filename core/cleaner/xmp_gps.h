@@ -20,6 +20,10 @@ struct TextSpan {
 // open): what it holds is not known.
 bool FindXmpGps(std::string_view packet, std::vector<TextSpan>& spans);
 
+// Whether the packet holds a GPS property; one whose markup cannot be followed does when it says
+// "GPS" anywhere.
+bool HoldsXmpGps(std::string_view packet);
+
 // Takes the GPS properties out and keeps the packet's length: as many spaces as were taken go before
 // its trailer (<?xpacket end…?>), where XMP keeps its padding, or at its end when it has none. The
 // number of properties taken, or -1 (and the packet as it was) when FindXmpGps fails.

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "cleaner/clean_photo.h"
-#include "fixture/chunk_builder.h"
 #include "fixture/located_photo.h"
 #include "tests/dump/tool_run.h"
 
@@ -130,8 +129,7 @@ TEST_F(CleanTool, WritesTheCopySaysWhatWentAndLeavesTheOriginal) {
 TEST_F(CleanTool, FailsWithWhyAndLeavesNothingBehind) {
   fs::create_hard_link(dir_ / "photos" / "in.jpg", dir_ / "photos" / "same.jpg");
   Write("photos/taken.jpg", {'o', 'l', 'd'});
-  const Bytes png = fixture::PngWithExif(fixture::Tiff().Ifd0({fixture::Short(0x0112, 6)}).Build()).bytes;
-  Write("photos/photo.png", png);
+  Write("photos/photo.tif", fixture::Tiff().Ifd0({fixture::Short(0x0112, 6)}).Build());
   const std::set<std::string> before = Photos();
   const struct {
     const char* arguments;
@@ -143,7 +141,7 @@ TEST_F(CleanTool, FailsWithWhyAndLeavesNothingBehind) {
       {"--location in.jpg taken.jpg", "taken.jpg: exists already (--force replaces it)"},
       {"--location in.jpg gone/out.jpg", "gone: cannot write a file there: No such file or directory"},
       {"--location in.jpg /proc/out.jpg", "/proc: cannot write a file there: "},
-      {"--all photo.png out.jpg", "photo.png: a PNG file: only JPEG photos are cleaned"},
+      {"--all photo.tif out.jpg", "photo.tif: a TIFF file: only JPEG, PNG and WebP photos are cleaned"},
       {"--all none.jpg out.jpg", "none.jpg: No such file or directory"},
       {"--all . out.jpg", ".: is a folder"},
   };

@@ -15,6 +15,7 @@
 #include "exif/tiff.h"
 #include "fixture/chunk_builder.h"
 #include "fixture/exif_builder.h"
+#include "fixture/isobmff_builder.h"
 #include "fixture/jpeg_writer.h"
 #include "fixture/located_photo.h"
 
@@ -311,16 +312,19 @@ TEST(FindPictureEnd, FollowsEveryScanToTheEndMarker) {
 TEST(CleanPhotoRefuses, FilesItDoesNotWrite) {
   const Bytes tiff = fixture::Tiff(ByteOrder::kIntel).Ifd0({fixture::Short(exif_tag::kOrientation, 6)}).Build();
   const Bytes jpeg = fixture::LocatedPhotoFile(LocatedPhoto());
+  const Bytes png = fixture::PngWithExif(tiff).bytes;
   struct Refusal {
     const char* name;
     Bytes file;
     std::string reason;
   };
   const Refusal refusals[] = {
-      {"TIFF", tiff, "a TIFF file: only JPEG photos are cleaned"},
-      {"PNG", fixture::PngWithExif(tiff).bytes, "a PNG file: only JPEG photos are cleaned"},
-      {"WebP", fixture::WebpWithExif(tiff).bytes, "a WebP file: only JPEG photos are cleaned"},
-      {"text", Bytes{'h', 'e', 'l', 'l', 'o'}, "not a photo file it cleans (JPEG)"},
+      {"TIFF", tiff, "a TIFF file: only JPEG, PNG and WebP photos are cleaned"},
+      {"HEIF", fixture::Flatten(fixture::HeifWithExif(tiff)).bytes,
+       "a HEIF file: only JPEG, PNG and WebP photos are cleaned"},
+      {"text", Bytes{'h', 'e', 'l', 'l', 'o'}, "not a photo file it cleans (JPEG, PNG, WebP)"},
+      {"PNG without IEND", Bytes(png.begin(), png.end() - 12),
+       "the PNG file ends before its IEND chunk"},
       {"JPEG cut among its segments", Bytes(jpeg.begin(), jpeg.begin() + 300),
        "the file ends among its JPEG segments, before the picture data"},
       {"JPEG without a frame", fixture::JpegWithApp1(tiff, {0xFF, 0xDA, 0, 2, 0xFF, 0xD9}),
@@ -337,9 +341,11 @@ TEST(CleanPhotoRefuses, FilesItDoesNotWrite) {
       EXPECT_TRUE(copy.empty());
     }
   }
-  EXPECT_TRUE(cleaner::CanClean(ExifContainer::kJpeg));
+  for (const ExifContainer cleaned : {ExifContainer::kJpeg, ExifContainer::kPng, ExifContainer::kWebp}) {
+    EXPECT_TRUE(cleaner::CanClean(cleaned));
+  }
   for (const ExifContainer other : {ExifContainer::kHeif, ExifContainer::kTiff, ExifContainer::kRaf, ExifContainer::kCr3,
-                                    ExifContainer::kPng, ExifContainer::kWebp, ExifContainer::kUnknown}) {
+                                    ExifContainer::kUnknown}) {
     EXPECT_FALSE(cleaner::CanClean(other));
   }
 }
