@@ -263,7 +263,7 @@ TEST_F(TagMenuTest, ItemsAndTheirStatesFollowThePhoto) {
   };
   const Case cases[] = {
       {"kamvista menu gps.jpg", true, true, true},      {"kamvista menu plain.jpg", false, false, true},
-      {"kamvista menu gps.png", true, true, false},     {"kamvista menu gps.heic", true, true, false},
+      {"kamvista menu gps.png", true, true, true},     {"kamvista menu gps.heic", true, true, false},
       {"kamvista menu plain.dng", false, false, false},
   };
   for (const Case& c : cases) {
@@ -434,16 +434,21 @@ TEST_F(TagMenuTest, ThePositionIsSeenWithoutScrollingAndTheCopyKeepsTheReadersOr
 
 TEST_F(TagMenuTest, SavingWritesACleanCopyBesideThePhotoAndLeavesTheOriginal) {
   struct Case {
+    const char* extension;
     UINT command;
     const char* suffix;
     bool keepsTheCamera;  // the other EXIF entries stay
   };
-  const Case cases[] = {{IDM_SAVE_NO_LOCATION, "_位置情報なし", true},
-                        {IDM_SAVE_NO_EXIF, "_EXIFなし", false}};
+  const Case cases[] = {
+      {".jpg", IDM_SAVE_NO_LOCATION, "_位置情報なし", true},
+      {".jpg", IDM_SAVE_NO_EXIF, "_EXIFなし", false},
+      {".png", IDM_SAVE_NO_LOCATION, "_位置情報なし", true},
+      {".png", IDM_SAVE_NO_EXIF, "_EXIFなし", false},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.suffix);
-    const std::string photo = WritePhoto("kamvista menu save 表.jpg", Shot(true));
-    const std::string copy = TempFolder() + "kamvista menu save 表" + c.suffix + ".jpg";
+    SCOPED_TRACE(testing::Message() << c.extension << c.suffix);
+    const std::string photo = WritePhoto(std::string("kamvista menu save 表") + c.extension, Shot(true));
+    const std::string copy = TempFolder() + "kamvista menu save 表" + c.suffix + c.extension;
     m_written.push_back(copy);
     DeleteFileA(copy.c_str());
     const fixture::Bytes original = FileBytes(photo);
@@ -483,6 +488,7 @@ TEST_F(TagMenuTest, SavingWritesACleanCopyBesideThePhotoAndLeavesTheOriginal) {
     EXPECT_EQ(static_cast<int>(SendMessageA(List(), LVM_GETITEMCOUNT, 0, 0)), rows);
     EXPECT_EQ(CellText(1, 0), kPositionLabel);
     DeleteFileA(copy.c_str());
+    DeleteFileA(photo.c_str());
   }
 }
 
