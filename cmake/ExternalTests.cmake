@@ -81,7 +81,7 @@ foreach(build IN LISTS KAMVISTA_WINDOWS_BUILDS)
     set_tests_properties(windows.${arch}.${name} PROPERTIES TIMEOUT ${timeout} RUN_SERIAL ${serial})
     # Both builds' prefixes share the one X display's clipboard: a suite that copies and reads it back
     # must not run beside its twin of the other build.
-    if(name STREQUAL "tag_list_test")
+    if(name STREQUAL "tag_list_test" OR name STREQUAL "tag_menu_test")
       set_tests_properties(windows.${arch}.${name} PROPERTIES RESOURCE_LOCK kamvista_clipboard)
     endif()
   endforeach()

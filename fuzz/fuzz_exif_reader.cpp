@@ -4,7 +4,8 @@
 // touching bad memory: a thumbnail that is not the file's own bytes, a listing longer than the payload
 // can hold, output that depends on what the reader object read before or on how much of the file had
 // arrived, an IFD walked twice, a listing over its bound, and a substitution that is no "?" of a
-// listed line or stands for a character the code page has.
+// listed line or stands for a character the code page has; and a map address taking anything but the
+// numbers of a position line.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +24,8 @@
 #include "fuzz/require.h"
 #include "text/cp932_unicode.h"
 #include "text/unicode.h"
+#include "viewer_rules/map_link.h"
+#include "viewer_rules/position_row.h"
 
 namespace {
 
@@ -245,6 +248,25 @@ struct Fixed {
 
 }  // namespace
 
+bool IsNumberText(const std::string& number) {
+  return !number.empty() && number.find_first_not_of("-.0123456789") == std::string::npos;
+}
+
+// The map command hands the shell an address made of the position's two numbers: whatever a file
+// makes of its position line, and whatever bytes are offered as the numbers, what is taken is digits,
+// a point and a sign, exactly as offered.
+void CheckMapPosition(const std::vector<std::string>& lines, const std::uint8_t* data, std::size_t size) {
+  if (const auto position = PositionOfLines(lines)) {
+    KAMVISTA_REQUIRE(PositionLineIndex(lines) != kNoPositionLine);
+    KAMVISTA_REQUIRE(IsNumberText(position->latitude) && IsNumberText(position->longitude));
+  }
+  const std::string offered(reinterpret_cast<const char*>(data), size);
+  if (const auto position = ParsePosition(offered)) {
+    KAMVISTA_REQUIRE(IsNumberText(position->latitude) && IsNumberText(position->longitude));
+    KAMVISTA_REQUIRE(position->latitude + ", " + position->longitude == offered);
+  }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Fixed fixed;
 
@@ -252,6 +274,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto reader = std::make_unique<CExifReader>();
   const Result first = Read(*reader, data, size);
   CheckAgainstInput(first, data, size);
+  CheckMapPosition(first.lines, data, size);
   KAMVISTA_REQUIRE(Read(*reader, data, size) == first);
   // Read only as far as it looks, lent exactly what it asks for or as many bytes more as the last
   // byte says.

@@ -16,6 +16,7 @@
 #include "fixture/exif_builder.h"
 #include "fixture/jpeg_writer.h"
 #include "res/resource.h"
+#include "tests/windows/clipboard.h"
 #include "tests/windows/viewer_fixture.h"
 #include "tests/windows/win_test_support.h"
 #include "viewer_rules/tag_row.h"
@@ -23,7 +24,10 @@
 
 namespace {
 
+using wintest::ClipboardAnsi;
+using wintest::ClipboardWide;
 using wintest::FromCp932;
+using wintest::PutOnClipboard;
 using wintest::TempFolder;
 
 constexpr char kFileLineLabel[] = "画像ファイル：             ";
@@ -37,39 +41,6 @@ struct Cells {
 
 std::ostream& operator<<(std::ostream& out, const Cells& cells) {
   return out << '[' << cells.name << "][" << cells.value << "][" << cells.meaning << ']';
-}
-
-// The clipboard's text in one format, or "(none)" when it holds no such format.
-std::string ClipboardAnsi() {
-  if (!OpenClipboard(nullptr)) return "(not opened)";
-  std::string text = "(none)";
-  if (HANDLE data = GetClipboardData(CF_TEXT)) {
-    text = static_cast<const char*>(GlobalLock(data));
-    GlobalUnlock(data);
-  }
-  CloseClipboard();
-  return text;
-}
-
-std::wstring ClipboardWide() {
-  if (!OpenClipboard(nullptr)) return L"(not opened)";
-  std::wstring text = L"(none)";
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    text = static_cast<const wchar_t*>(GlobalLock(data));
-    GlobalUnlock(data);
-  }
-  CloseClipboard();
-  return text;
-}
-
-void PutOnClipboard(const std::string& text) {
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-  memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
-  GlobalUnlock(memory);
-  SetClipboardData(CF_TEXT, memory);
-  CloseClipboard();
 }
 
 class TagListTest : public wintest::ViewerDialogTest {
@@ -345,8 +316,9 @@ TEST_F(TagListTest, CopyPutsEveryLineWithCrLfOnTheClipboard) {
   EXPECT_EQ(ClipboardWide(), FromCp932(expected)) << "Japanese text reaches Unicode programs intact";
 }
 
-// Where the photo was taken: the GPS IFD's rows after its pointer's, the position row after them
-// with the decimal position in the last column, and in the copy one line an entry.
+// Where the photo was taken: the position row right under the file's, with the decimal position in
+// the last column, seen without scrolling; the GPS IFD's rows after its pointer's; and in the copy
+// one line an entry, the position line after the GPS IFD's as the reader writes it.
 TEST_F(TagListTest, AGpsPhotoShowsItsPositionAndCopiesOneEntryALine) {
   const std::string path = TempFolder() + "kamvista gps 位置.jpg";
   fixture::WriteFile(
@@ -363,11 +335,11 @@ TEST_F(TagListTest, AGpsPhotoShowsItsPositionAndCopiesOneEntryALine) {
   Show({path});
 
   ASSERT_EQ(RowCount(), 1 + 1 + 2 + 1 + 5 + 1);
-  EXPECT_EQ(Row(4).name.find("GPS IFDへのポインタ："), 0u);
-  EXPECT_EQ(Row(5), (Cells{"緯度の南北：               ", "N ", "北緯"}));
-  EXPECT_EQ(Row(6), (Cells{"緯度：                     ", "", "35°39'31.2\""}));
-  EXPECT_EQ(Row(9), (Cells{"高度：                     ", "", "40.5 m"}));
-  EXPECT_EQ(Row(10), (Cells{kPositionLabel, "35°39'31.2\"N 139°44'43.5\"E", "35.658667, 139.745417"}));
+  EXPECT_EQ(Row(1), (Cells{kPositionLabel, "35°39'31.2\"N 139°44'43.5\"E", "35.658667, 139.745417"}));
+  EXPECT_EQ(Row(5).name.find("GPS IFDへのポインタ："), 0u);
+  EXPECT_EQ(Row(6), (Cells{"緯度の南北：               ", "N ", "北緯"}));
+  EXPECT_EQ(Row(7), (Cells{"緯度：                     ", "", "35°39'31.2\""}));
+  EXPECT_EQ(Row(10), (Cells{"高度：                     ", "", "40.5 m"}));
 
   Copy();
   std::string expected;
@@ -376,8 +348,10 @@ TEST_F(TagListTest, AGpsPhotoShowsItsPositionAndCopiesOneEntryALine) {
     expected += line + "\r\n";
   }
   EXPECT_EQ(ClipboardAnsi(), expected);
-  EXPECT_NE(expected.find(std::string(kPositionLabel) + "\t35°39'31.2\"N 139°44'43.5\"E\t35.658667, 139.745417\r\n"),
-            std::string::npos);
+  const std::string positionLine =
+      std::string(kPositionLabel) + "\t35°39'31.2\"N 139°44'43.5\"E\t35.658667, 139.745417\r\n";
+  ASSERT_GT(expected.size(), positionLine.size());
+  EXPECT_EQ(expected.substr(expected.size() - positionLine.size()), positionLine) << "last, after the GPS IFD's lines";
 }
 
 // Without lines the text is empty and nothing is copied: whatever the user had on the clipboard

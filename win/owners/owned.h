@@ -41,6 +41,7 @@ inline void FreeKey(HKEY h) { RegCloseKey(h); }
 inline void FreeGlobal(HGLOBAL h) { GlobalFree(h); }
 inline void FreeLocal(HLOCAL h) { LocalFree(h); }
 inline void FreeWindow(HWND h) { DestroyWindow(h); }
+inline void FreeMenu(HMENU h) { DestroyMenu(h); }
 
 using OwnedBitmap = Owned<HBITMAP, FreeBitmap>;
 using OwnedBrush = Owned<HBRUSH, FreeBrush>;
@@ -49,6 +50,8 @@ using OwnedHandle = Owned<HANDLE, FreeHandle>;
 using OwnedKey = Owned<HKEY, FreeKey>;
 using OwnedGlobal = Owned<HGLOBAL, FreeGlobal>;
 using OwnedLocal = Owned<HLOCAL, FreeLocal>;
+// A menu no window holds (a loaded context menu); DestroyMenu takes its submenus with it.
+using OwnedMenu = Owned<HMENU, FreeMenu>;
 // A window this code made and destroys itself; one that an owner or parent takes down with it must be
 // let go of (Release) before that happens or once it has.
 using OwnedWindow = Owned<HWND, FreeWindow>;

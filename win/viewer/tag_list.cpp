@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include "res/resource.h"
+#include "viewer_rules/position_row.h"
 #include "viewer_rules/tag_row.h"
 
 namespace {
@@ -43,13 +44,18 @@ void CViewerDlg::SetUpTagList() {
   InsertTagColumn(list, 2, "内容", LVCFMT_LEFT,
                   TagListTextWidth(list, "         　　内容         　　") + kTagTextPadding);
   m_tagTips.Attach(m_window, list);
-  // Blank rows show the grid and the striping before the first photo.
+  // Blank rows show the grid and the striping before the first photo; there is no line of theirs to
+  // copy.
   FillTagList(std::vector<ExifLine>(40, " \t \t "));
+  m_rowLines.clear();
 }
 
 void CViewerDlg::FillTagList(const std::vector<ExifLine>& lines) {
   const HWND list = GetDlgItem(m_window, IDC_TAGLIST);
   m_tagTips.Forget();
+  m_rowLines.clear();
+  m_rowLines.reserve(lines.size());
+  for (const std::size_t line : RowOrder(lines)) m_rowLines.push_back(lines[line]);
   // One repaint for the whole table, not one per row: the list redraws its scroll bar with every
   // row it gains, which on a visible list costs more than all the rest of the display cycle.
   SendMessageA(list, WM_SETREDRAW, FALSE, 0);
@@ -57,8 +63,8 @@ void CViewerDlg::FillTagList(const std::vector<ExifLine>& lines) {
   std::string cell;  // the control wants each cell NUL-terminated
   LVITEMA item = {};
   item.mask = LVIF_TEXT;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const TagCells cells = SplitTagLine(lines[i]);
+  for (std::size_t i = 0; i < m_rowLines.size(); ++i) {
+    const TagCells cells = SplitTagLine(m_rowLines[i]);
     item.iItem = static_cast<int>(i);
     item.iSubItem = 0;
     cell.assign(cells.name);
@@ -115,8 +121,12 @@ void CViewerDlg::LayOutTagList(int clientWidth, int clientHeight) {
 // since the start, which a full transfer would overwrite with the start value.
 void CViewerDlg::OnCopy() {
   BuildClipText(m_reader.m_lines, m_clipText);
+  CopyThroughEdit(m_clipText);
+}
+
+void CViewerDlg::CopyThroughEdit(const std::string& text) {
   const HWND edit = GetDlgItem(m_window, IDC_CLIPEDIT);
-  SetWindowTextA(edit, m_clipText.c_str());
+  SetWindowTextA(edit, text.c_str());
   SendMessageA(edit, EM_SETSEL, 0, -1);
   SendMessageA(edit, EM_SCROLLCARET, 0, 0);
   SendMessageA(edit, WM_COPY, 0, 0);

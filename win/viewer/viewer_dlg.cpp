@@ -55,11 +55,25 @@ INT_PTR CViewerDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return FALSE;  // the dialog's default handling still runs
     case WM_NOTIFY: {
       const NMHDR& header = *reinterpret_cast<const NMHDR*>(lParam);
-      if (header.idFrom != IDC_TAGLIST || header.code != NM_CUSTOMDRAW) break;
-      SetWindowLongPtrA(m_window, DWLP_MSGRESULT,
-                        OnTagListCustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam)));
-      return TRUE;
+      if (header.idFrom != IDC_TAGLIST) break;
+      if (header.code == NM_CUSTOMDRAW) {
+        SetWindowLongPtrA(m_window, DWLP_MSGRESULT,
+                          OnTagListCustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam)));
+        return TRUE;
+      }
+      if (header.code == NM_RCLICK) {
+        // The list's hit test at the click itself; the pointer may have moved by the time the
+        // WM_CONTEXTMENU it sends next arrives. Result 0 lets it send that message.
+        m_clickedRow = reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem;
+        m_clickNoted = true;
+        SetWindowLongPtrA(m_window, DWLP_MSGRESULT, 0);
+        return TRUE;
+      }
+      break;
     }
+    case WM_CONTEXTMENU:
+      if (!OnContextMenu(reinterpret_cast<HWND>(wParam), lParam)) break;
+      return TRUE;
     case WM_LBUTTONDBLCLK:
       OpenCurrentFile();
       return FALSE;  // the dialog's default still runs

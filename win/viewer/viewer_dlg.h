@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cleaner/clean_photo.h"
 #include "dib/picture.h"
 #include "exif/exif_reader.h"
 #include "exif/raw_previews.h"
@@ -19,6 +20,7 @@
 #include "picture_load/latest_decode.h"
 #include "viewer/tag_list_tips.h"
 #include "viewer/viewer_messages.h"
+#include "viewer/viewer_shell.h"
 
 class CViewerDlg;
 
@@ -41,10 +43,22 @@ class CViewerDlg : public Dialog, public PicFrameHost {
   void OnPrevPhoto();
   // The current photo in the program the shell associates with it.
   void OpenCurrentFile();
-  // Replaces every row of the tag list by the given lines, one row each, split at their TABs.
+  // Replaces every row of the tag list by the given lines, one row each, split at their TABs; a
+  // position line shows right under the file line.
   void FillTagList(const std::vector<ExifLine>& lines);
   // The current photo's lines, unsplit, to the clipboard as text.
   void OnCopy();
+  // The tag list's context menu for `row` (-1: none) at a point of the screen.
+  void ShowTagMenu(int row, POINT at);
+  // The menu's commands: one row's line as the copy writes it; the position on a map in the browser.
+  void OnCopyRow(int row);
+  void OnOpenMap();
+  // Whether the photo on display is one the cleaner writes.
+  bool PhotoCanBeCleaned() const;
+  // A copy of the photo on display without its position, or without its metadata, under a name the
+  // user gives in the save dialog; never the photo itself. A failure is shown with the cleaner's
+  // reason.
+  void SaveCleanCopy(cleaner::CleanMode mode);
   // Opens the enlarged window beside the dialog unless one is open, then runs the display cycle
   // again (posted) so that the new window is told the current photo.
   void OnEnlarge();
@@ -87,6 +101,8 @@ class CViewerDlg : public Dialog, public PicFrameHost {
   // Check box IDC_EXPANDSTART; any non-zero value means on. Loaded from the ExpandPicture setting
   // at start and stored from the box when the dialog goes away.
   int m_expandPicture = 0;
+  // The context menu, the browser and the save dialog: the system's, unless a test put its own.
+  ViewerShell m_shell = SystemShell();
 
  protected:
   INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -112,6 +128,13 @@ class CViewerDlg : public Dialog, public PicFrameHost {
   void LayOutTagList(int clientWidth, int clientHeight);
   // Fills in the colours of a cell; the list reads them back from the structure.
   LRESULT OnTagListCustomDraw(NMLVCUSTOMDRAW& draw) const;
+  // WM_CONTEXTMENU from the list (or its header): false for any other window's.
+  bool OnContextMenu(HWND from, LPARAM at);
+  // The row a keyboard-opened menu is for, the first selected one (-1: none), and where the menu goes:
+  // below that row, or the list's top left corner.
+  int KeyboardMenuRow(POINT& at) const;
+  // The text to the clipboard through the hidden edit control, as the copy button puts it there.
+  void CopyThroughEdit(const std::string& text);
   void PlaceAtRightEdge();
   void NotifyFrame();
   // A photo with no EXIF thumbnail shows its own picture scaled down, decoded on a thread of its own;
@@ -127,4 +150,9 @@ class CViewerDlg : public Dialog, public PicFrameHost {
   LatestDecode m_previewDecode{WM_PREVIEWDECODED};
   // The whole text of a tag list cell the list cuts short, under the resting pointer.
   TagListTips m_tagTips;
+  // Each row's line, in the order of the rows; empty while the rows are the blank ones of the start.
+  std::vector<ExifLine> m_rowLines;
+  // The row the list's own hit test found for the right click whose WM_CONTEXTMENU comes next.
+  int m_clickedRow = -1;
+  bool m_clickNoted = false;
 };
