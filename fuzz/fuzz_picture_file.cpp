@@ -75,6 +75,10 @@ bool Decode(int choice, Target& target) {
 
 }  // namespace
 
+// libheif 1.15's dav1d decoder leaks the data it handed dav1d when dav1d refuses it (an AV1 item of
+// no bytes): inside the libraries, which our code cannot free. Our own allocations stay checked.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdav1d.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t size) {
   if (size == 0) return 0;
   {
