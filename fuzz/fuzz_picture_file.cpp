@@ -5,7 +5,8 @@
 // built with the sanitizers; libheif and libwebp are the system's, uninstrumented. The checks catch
 // what the sanitizers cannot: a target asked twice or for a stride that does not follow from the
 // width, a picture past the pixel bound reaching the target, success without one, a refusal ignored,
-// pixel bytes left unwritten (two decodes into memory poisoned differently must agree).
+// pixel bytes left unwritten (decodes into memory poisoned differently must agree where the library's
+// output does).
 #include <unistd.h>
 
 #include <cstdint>
@@ -106,6 +107,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
   KAMVISTA_REQUIRE(zeros.width == reduced.width && zeros.height == reduced.height);
 #endif
   if (!ok) return 0;
+  // libde265 leaves the parts of a picture that corrupt data does not reach as its memory held them,
+  // so two decodes of one damaged file may differ; the two poisons are compared only where a third
+  // decode, poisoned like the first, shows the library's output the same each time.
+  Target again(0x00, false);
+  KAMVISTA_REQUIRE(Decode(input[0], again));
+  if (again.pixels != zeros.pixels) return 0;
   const std::size_t used = 3 * static_cast<std::size_t>(zeros.width);
   for (int y = 0; y < zeros.height; ++y)
     KAMVISTA_REQUIRE(std::memcmp(&zeros.pixels[zeros.stride * y], &ones.pixels[ones.stride * y], used) == 0);
