@@ -200,6 +200,11 @@ int RemoveXmpGps(std::string& packet) {
   kept.append(packet, from, std::string::npos);
   const std::size_t trailer = kept.rfind("<?xpacket end");
   kept.insert(trailer == std::string::npos ? kept.size() : trailer, packet.size() - kept.size(), ' ');
+  // Damaged markup can read one way with a property in it and another without: a packet that, taken
+  // apart again, is no longer followed to its end or shows GPS properties it hid before is not known
+  // to be clean.
+  std::vector<TextSpan> left;
+  if (!FindXmpGps(kept, left) || !left.empty()) return -1;
   packet.swap(kept);
   return static_cast<int>(spans.size());
 }

@@ -26,7 +26,8 @@ bool HoldsXmpGps(std::string_view packet);
 
 // Takes the GPS properties out and keeps the packet's length: as many spaces as were taken go before
 // its trailer (<?xpacket end…?>), where XMP keeps its padding, or at its end when it has none. The
-// number of properties taken, or -1 (and the packet as it was) when FindXmpGps fails.
+// number of properties taken, or -1 (and the packet as it was) when FindXmpGps fails, before or
+// after the taking.
 int RemoveXmpGps(std::string& packet);
 
 }  // namespace cleaner

@@ -100,4 +100,16 @@ TEST(XmpGpsRemoval, MarkupLeftOpenIsNotGuessedAt) {
   }
 }
 
+// Damaged markup that follows to its end with the property in it and no longer without it: what is
+// left is not known to hold no position, so nothing is taken.
+TEST(XmpGpsRemoval, APacketThatReadsAnotherWayOnceTakenApartIsLeftAsItWas) {
+  const std::string packet = "< exif:GPSL=\"\"y=''>";
+  std::vector<cleaner::TextSpan> spans;
+  ASSERT_TRUE(cleaner::FindXmpGps(packet, spans));
+  ASSERT_FALSE(spans.empty());
+  std::string copy = packet;
+  EXPECT_EQ(cleaner::RemoveXmpGps(copy), -1);
+  EXPECT_EQ(copy, packet);
+}
+
 }  // namespace
