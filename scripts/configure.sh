@@ -17,13 +17,23 @@
 configure_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$configure_root/scripts/progress.sh"
 
+# Whether the folder's C++ compiler, as CMake found it, is the one named (a path or a program's name).
+configured_with() {  # build folder, compiler
+  local found
+  found=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$1"/CMakeFiles/*/CMakeCXXCompiler.cmake 2>/dev/null)
+  [ "$found" = "$2" ] || [ "$(basename "$found")" = "$2" ]
+}
+
 configure_build() {
-  local once=false version="" source=$configure_root log="" toolchain=()
+  local once=false version="" source=$configure_root log="" toolchain=() compiler=
   while [[ $1 == --* ]]; do
     case $1 in
       --once) once=true ;;
       --version) version=$2; shift ;;
-      --arch) toolchain=(-DCMAKE_TOOLCHAIN_FILE="$configure_root/cmake/toolchain-$2-w64-mingw32.cmake"); shift ;;
+      --arch)
+        toolchain=(-DCMAKE_TOOLCHAIN_FILE="$configure_root/cmake/toolchain-$2-w64-mingw32.cmake")
+        compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER \(.*\))$/\1/p' "$configure_root/cmake/toolchain-$2-w64-mingw32.cmake")
+        shift ;;
       --source) source=$2; shift ;;
       --log) log=$2; shift ;;
       *) echo "configure_build: unknown option $1" >&2; return 2 ;;
@@ -33,6 +43,11 @@ configure_build() {
   local label=$1 build=$2; shift 2
   [ -n "$log" ] || log="$configure_root/build/logs/configure-$(basename "$build").log"
 
+  # CMake keeps the compiler a folder was first configured with: a toolchain that now names another
+  # one (another thread model, say) has the folder configured afresh, its objects rebuilt.
+  if [ -n "$compiler" ] && [ -f "$build/CMakeCache.txt" ] && ! configured_with "$build" "$compiler"; then
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+  fi
   if $once && [ -f "$build/CMakeCache.txt" ]; then
     return 0
   fi
