@@ -5,7 +5,7 @@
 // built with the sanitizers; libheif and libwebp are the system's, uninstrumented. The checks catch
 // what the sanitizers cannot: a target asked twice or for a stride that does not follow from the
 // width, a picture past the pixel bound reaching the target, success without one, a refusal ignored,
-// pixel bytes left unwritten (two decodes into memory poisoned differently must agree).
+// pixel bytes left unwritten (they keep their poison in every decode).
 #include <unistd.h>
 
 #include <cstdint>
@@ -75,6 +75,10 @@ bool Decode(int choice, Target& target) {
 
 }  // namespace
 
+// libheif 1.15's dav1d decoder leaks the data it handed dav1d when dav1d refuses it (an AV1 item of
+// no bytes): inside the libraries, which our code cannot free. Our own allocations stay checked.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdav1d.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t size) {
   if (size == 0) return 0;
   {
@@ -102,8 +106,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
   KAMVISTA_REQUIRE(zeros.width == reduced.width && zeros.height == reduced.height);
 #endif
   if (!ok) return 0;
-  const std::size_t used = 3 * static_cast<std::size_t>(zeros.width);
-  for (int y = 0; y < zeros.height; ++y)
-    KAMVISTA_REQUIRE(std::memcmp(&zeros.pixels[zeros.stride * y], &ones.pixels[ones.stride * y], used) == 0);
+  // libde265 leaves the parts of a picture that damaged data does not reach as its memory held them,
+  // so decodes of one damaged file may differ anywhere. A byte we left unwritten keeps its poison in
+  // every decode: two more, poisoned alike, and a byte that shows 00 in both zero-poisoned decodes and
+  // FF in both others is one: the library, which never sees our memory, would have to give 00 twice
+  // and FF twice.
+  Target zerosAgain(0x00, false), onesAgain(0xFF, false);
+  KAMVISTA_REQUIRE(Decode(input[0], zerosAgain) && Decode(input[0], onesAgain));
+  for (int y = 0; y < zeros.height; ++y) {
+    for (std::size_t i = zeros.stride * y, end = i + 3 * static_cast<std::size_t>(zeros.width); i < end; ++i) {
+      KAMVISTA_REQUIRE(!(zeros.pixels[i] == 0x00 && zerosAgain.pixels[i] == 0x00 && ones.pixels[i] == 0xFF &&
+                         onesAgain.pixels[i] == 0xFF));
+    }
+  }
   return 0;
 }

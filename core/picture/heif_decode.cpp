@@ -69,15 +69,18 @@ struct OpenHeif {
   Context context;
 };
 
-std::optional<OpenHeif> Open(const char* path) {
+// maxPixels bounds the canvases of the file's grid and overlay items, which libheif allocates as
+// their descriptions say before any size of the item could be checked.
+std::optional<OpenHeif> Open(const char* path, std::uint64_t maxPixels) {
   InitialiseLibraryOnce();
   OpenHeif heif;
   heif.file = OpenForReading(path);
   if (!heif.file) return std::nullopt;
   const auto length = LengthOf(heif.file.get());
   if (!length) return std::nullopt;
-  const auto items = HeifItemCount(heif.file.get(), *length);
-  if (items && *items > kMaxHeifItems) return std::nullopt;
+  // A file whose tables lead nowhere is left to libheif, which refuses it itself.
+  const auto tables = ReadHeifItemTables(heif.file.get(), *length, kMaxHeifItems);
+  if (tables && (tables->items > kMaxHeifItems || tables->largestCanvas > maxPixels)) return std::nullopt;
   if (!SeekTo(heif.file.get(), 0)) return std::nullopt;
   heif.reader.reset(new FileReader{heif.file.get(), *length});
   heif.context.reset(heif_context_alloc());
@@ -113,7 +116,7 @@ bool WithinBound(int width, int height, std::uint64_t maxPixels) {
 
 bool DecodeHeifFile(const char* path, HeifImage which, int n, PixelTarget& target, std::uint64_t maxPixels,
                     std::uint32_t background) {
-  auto heif = Open(path);
+  auto heif = Open(path, maxPixels);
   if (!heif) return false;
   const Handle handle = ThumbnailOrPrimary(heif->context.get(), which);
   if (!handle) return false;
@@ -150,7 +153,7 @@ bool DecodeHeifFile(const char* path, HeifImage which, int n, PixelTarget& targe
 }
 
 std::optional<PixelSize> HeifFileSize(const char* path, HeifImage which) {
-  const auto heif = Open(path);
+  const auto heif = Open(path, kAnyPixelCount);
   if (!heif) return std::nullopt;
   const Handle handle = ThumbnailOrPrimary(heif->context.get(), which);
   if (!handle) return std::nullopt;

@@ -169,6 +169,9 @@ TEST(HeifDecode, BombsAreRefusedWithoutAllocating) {
       {"a grid of 10,000 tiles", fixture::AssembleHeifGrid({{tile}, 100, 100, 6400, 6400}), false},
       {"a grid of 2 x 2 tiles declaring 60000 x 60000", fixture::AssembleHeifGrid({{tile}, 2, 2, 128, 128, 60000, 60000}),
        false},
+      // libheif makes the canvas as the grid's description says, whatever its ispe declares.
+      {"a grid of 2 x 2 tiles on a 30000 x 30000 canvas", fixture::AssembleHeifGrid({{tile}, 2, 2, 30000, 30000, 128, 128}),
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
