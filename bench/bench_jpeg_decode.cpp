@@ -26,10 +26,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/buffer_target.h"
+#include "bench/camera_picture.h"
 #include "bench/temp_photo.h"
-#include "picture/jpeg_decode.h"
 #include "fixture/exif_builder.h"
 #include "fixture/jpeg_writer.h"
+#include "picture/jpeg_decode.h"
 
 namespace {
 
@@ -40,59 +42,15 @@ constexpr int kReductions[] = {1, 2, 4, 8};
 constexpr double kTarget = 1.05;
 constexpr int kTurboFlags = TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE | TJFLAG_BOTTOMUP;
 
-std::uint8_t Clamp(double v) { return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
-
-// A flat or purely periodic picture would compress to almost nothing and make entropy decoding look
-// cheap. This one mixes what a photo has: broad shading, areas of fine texture next to smooth ones,
-// hard edges and sensor noise, in colours that drift across the frame.
-fixture::JpegPicture CameraLikePicture() {
-  fixture::JpegPicture picture;
-  picture.width = kWidth;
-  picture.height = kHeight;
-  picture.quality = kQuality;  // jpeg_set_defaults stores YCbCr 4:2:0, as cameras do
-  picture.pixel = [](int x, int y, std::uint8_t* rgb) {
-    constexpr double kTau = 6.283185307179586;
-    const double u = static_cast<double>(x) / kWidth;
-    const double v = static_cast<double>(y) / kHeight;
-    const double shade =
-        128 + 70 * std::sin(kTau * (1.3 * u + 0.7 * v)) * std::cos(kTau * (0.9 * v - 0.4 * u));
-    const double busy = 0.5 + 0.5 * std::sin(kTau * 2.1 * u + 3 * std::sin(kTau * 1.7 * v));
-    const double texture = 45 * busy * std::sin(x * 0.21 + 6 * std::sin(y * 0.013)) *
-                           std::sin(y * 0.17 + 5 * std::sin(x * 0.011));
-    const double edges = static_cast<double>(((x / 97) + (y / 61)) & 3) * 14;
-    const double grey = shade + texture + edges - 21;
-    const double tint[3] = {30 * std::sin(kTau * (0.8 * u + 0.1)), 20 * std::sin(kTau * 1.1 * v),
-                            35 * std::cos(kTau * (0.5 * u + 0.6 * v))};
-    for (std::uint32_t c = 0; c < 3; ++c) {
-      const double noise = static_cast<double>(fixture::PixelHash(x, y, c) % 25) - 12;
-      rgb[c] = Clamp(grey + tint[c] + noise * (0.4 + busy));
-    }
-  };
-  return picture;
-}
+fixture::JpegPicture CameraLikePicture() { return bench::CameraLikePicture(kWidth, kHeight, kQuality); }
 
 std::size_t OutputBytes(int n) {
   const picture::PixelSize size = picture::ReducedSize(kWidth, kHeight, n);
   return picture::StrideOf(size.width) * static_cast<std::size_t>(size.height);
 }
 
-// The caller's buffer, handed out on every decode; the decode gives up if it is too small.
-class BufferTarget final : public picture::PixelTarget {
- public:
-  BufferTarget(std::uint8_t* memory, std::size_t size) : memory_(memory), size_(size) {}
-  std::uint8_t* Allocate(int, int height, std::size_t stride) override {
-    return stride * static_cast<std::size_t>(height) <= size_ ? memory_ : nullptr;
-  }
-
- private:
-  std::uint8_t* memory_;
-  std::size_t size_;
-};
-
-// Zeroed, so its pages are touched before timing and neither side pays for first-touch page faults.
-std::unique_ptr<std::uint8_t[]> TouchedBuffer(std::size_t size) {
-  return std::make_unique<std::uint8_t[]>(size);
-}
+using bench::BufferTarget;
+using bench::TouchedBuffer;
 
 struct TurboHandle {
   tjhandle handle = tjInitDecompress();

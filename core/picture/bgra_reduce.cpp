@@ -17,7 +17,7 @@ BgraReducer::BgraReducer(int width, int height, int factor, std::uint32_t backgr
       m_outWidth((width + m_factor - 1) / m_factor),
       m_outHeight((height + m_factor - 1) / m_factor),
       m_sums(static_cast<std::size_t>(m_outWidth) * 4) {
-  if (SwapsSides(target.orientation())) m_band.resize(3 * static_cast<std::size_t>(m_outWidth) * kBandRows);
+  if (!KeepsRowsWhole(target.orientation())) m_band.resize(3 * static_cast<std::size_t>(m_outWidth) * kBandRows);
 }
 
 void BgraReducer::Take(const std::uint8_t* rows, std::size_t rowBytes, int count) {
@@ -59,11 +59,7 @@ void BgraReducer::Emit() {
     sum[3] = 0;
   }
   m_blockRows = 0;
-  if (m_band.empty()) {
-    m_target.FinishDirectRows(outRow, 1);
-  } else if (m_bandRows == kBandRows || outRow + 1 == m_outHeight) {
-    Flush();
-  }
+  if (!m_band.empty() && (m_bandRows == kBandRows || outRow + 1 == m_outHeight)) Flush();
 }
 
 void BgraReducer::Flush() {

@@ -19,10 +19,11 @@ namespace {
 
 constexpr long kMaxFrameMemory = 256L * 1024 * 1024;
 
-// Rows the library writes into a band before they are turned into place: enough that the writes of
-// one stored column into an upright row are a run of consecutive bytes, few enough that the band stays
-// in the cache while it is read across.
-constexpr JDIMENSION kBandRows = 32;
+// Rows the library writes into a band before they are turned into place. Each stored column of a band
+// becomes a run of this many pixels in one upright row, and a photo's upright rows lie far apart in
+// memory: the longer the runs, the fewer times each row is gone back to. 128 rows of a 6000-pixel
+// photo are 3 MB, against the picture's 72.
+constexpr JDIMENSION kBandRows = 128;
 
 struct Input {
   const std::uint8_t* data;
@@ -33,11 +34,11 @@ struct Input {
   std::uint64_t maxPixels;
 };
 
-// CMYK from the library, converted to BGR. Photoshop stores the inks inverted (255 is no ink) and
-// says so with its Adobe marker; without the marker the values are the inks themselves.
-void CmykRowToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool inverted) {
+// CMYK from the library, converted to BGR, `step` (3 or 4) bytes a pixel. Photoshop stores the inks inverted
+// (255 is no ink) and says so with its Adobe marker; without the marker the values are the inks themselves.
+void CmykRowToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool inverted, std::size_t step) {
   const auto light = [inverted](JSAMPLE ink) { return inverted ? unsigned{ink} : 255u - ink; };
-  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += step) {
     const unsigned white = light(cmyk[3]);
     bgr[0] = static_cast<std::uint8_t>((light(cmyk[2]) * white + 127) / 255);
     bgr[1] = static_cast<std::uint8_t>((light(cmyk[1]) * white + 127) / 255);
@@ -84,7 +85,8 @@ struct JpegDecode::State {
   std::unique_ptr<TurnedTarget> turned;
   bool cmyk = false;
   JSAMPARRAY cmykRow = nullptr;
-  // Rows decoded ahead of their turn, for the orientations whose rows become columns; null otherwise.
+  // Rows decoded ahead of their turn, four bytes a pixel (BGRX), for the orientations whose rows are
+  // not upright rows as they are; null otherwise.
   JSAMPROW band[kBandRows] = {};
   std::size_t bandPitch = 0;
 };
@@ -117,10 +119,13 @@ bool BeginTrapped(State* s, const Input* input, int n) {
   cinfo->scale_denom = static_cast<unsigned>(ReductionFor(n));
   cinfo->dct_method = JDCT_IFAST;
   cinfo->do_fancy_upsampling = FALSE;
+  // Rows that are turned on their way into place come four bytes a pixel: the turning moves whole
+  // words, and the library writes them as fast as three-byte ones.
+  const bool banded = !KeepsRowsWhole(s->turned->orientation());
   switch (cinfo->jpeg_color_space) {
     case JCS_GRAYSCALE:
     case JCS_YCbCr:
-    case JCS_RGB: cinfo->out_color_space = JCS_EXT_BGR; break;
+    case JCS_RGB: cinfo->out_color_space = banded ? JCS_EXT_BGRX : JCS_EXT_BGR; break;
     case JCS_CMYK:
     case JCS_YCCK:
       cinfo->out_color_space = JCS_CMYK;
@@ -142,8 +147,8 @@ bool BeginTrapped(State* s, const Input* input, int n) {
   if (!s->turned->Allocate({static_cast<int>(width), static_cast<int>(cinfo->output_height)})) return false;
   const auto common = reinterpret_cast<j_common_ptr>(cinfo);
   if (s->cmyk) s->cmykRow = (*cinfo->mem->alloc_sarray)(common, JPOOL_IMAGE, width * 4, 1);
-  if (s->turned->DirectRow(0) == nullptr) {
-    s->bandPitch = (std::size_t{width} * 3 + 15) & ~std::size_t{15};
+  if (banded) {
+    s->bandPitch = (std::size_t{width} * 4 + 63) & ~std::size_t{63};
     auto* block =
         static_cast<JSAMPLE*>((*cinfo->mem->alloc_large)(common, JPOOL_IMAGE, s->bandPitch * kBandRows));
     for (JDIMENSION i = 0; i < kBandRows; ++i) s->band[i] = block + s->bandPitch * i;
@@ -173,7 +178,7 @@ JpegDecode::Progress AdvanceTrapped(State* s, const std::function<bool()>* pause
   const auto read = [s, cinfo, width](JSAMPROW* rows, JDIMENSION count) -> JDIMENSION {
     if (!s->cmyk) return jpeg_read_scanlines(cinfo, rows, count);
     if (jpeg_read_scanlines(cinfo, s->cmykRow, 1) != 1) return 0;
-    CmykRowToBgr(s->cmykRow[0], rows[0], width, cinfo->saw_Adobe_marker);
+    CmykRowToBgr(s->cmykRow[0], rows[0], width, cinfo->saw_Adobe_marker, s->band[0] != nullptr ? 4 : 3);
     return 1;
   };
   while (cinfo->output_scanline < height) {
@@ -183,9 +188,7 @@ JpegDecode::Progress AdvanceTrapped(State* s, const std::function<bool()>* pause
       // Rows go straight into the target, several per call as the library produces them together.
       JSAMPROW rows[kBandRows];
       for (JDIMENSION i = 0; i < count; ++i) rows[i] = turned.DirectRow(static_cast<int>(first + i));
-      const JDIMENSION got = read(rows, count);
-      if (got == 0) return JpegDecode::Progress::kFailed;
-      turned.FinishDirectRows(static_cast<int>(first), static_cast<int>(got));
+      if (read(rows, count) == 0) return JpegDecode::Progress::kFailed;
     } else {
       JDIMENSION got = 0;
       while (got < count) {
@@ -193,7 +196,7 @@ JpegDecode::Progress AdvanceTrapped(State* s, const std::function<bool()>* pause
         if (more == 0) return JpegDecode::Progress::kFailed;
         got += more;
       }
-      turned.PutRows(static_cast<int>(first), static_cast<int>(got), s->band[0], s->bandPitch);
+      turned.PutRows(static_cast<int>(first), static_cast<int>(got), s->band[0], s->bandPitch, 4);
     }
     if (cinfo->output_scanline < height && paused()) return JpegDecode::Progress::kPaused;
   }

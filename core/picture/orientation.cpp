@@ -1,7 +1,8 @@
 #include "picture/orientation.h"
 
-#include <algorithm>
 #include <cstring>
+
+#include "picture/turn_rows.h"
 
 namespace picture {
 namespace {
@@ -16,27 +17,11 @@ bool MirrorsRows(Orientation o) { return o == Orientation::kMirrorH || o == Orie
 bool RowFromTop(Orientation o) { return o == Orientation::kTranspose || o == Orientation::kTurn90; }
 bool ColumnFromLeft(Orientation o) { return o == Orientation::kTranspose || o == Orientation::kTurn270; }
 
-void CopyMirrored(const std::uint8_t* from, std::uint8_t* to, int width) {
-  const std::uint8_t* source = from + 3 * static_cast<std::size_t>(width);
-  for (int x = 0; x < width; ++x, to += 3) {
-    source -= 3;
-    to[0] = source[0];
-    to[1] = source[1];
-    to[2] = source[2];
-  }
-}
+// Upright pictures from this size up are written past the caches: a camera photo's 36 to 72 MB are,
+// a thumbnail's few kilobytes are not.
+constexpr std::size_t kStreamedBytes = 8 * 1024 * 1024;
 
 }  // namespace
-
-void MirrorPixels(std::uint8_t* row, int width) {
-  std::uint8_t* left = row;
-  std::uint8_t* right = row + 3 * static_cast<std::size_t>(width - 1);
-  for (; left < right; left += 3, right -= 3) {
-    std::swap(left[0], right[0]);
-    std::swap(left[1], right[1]);
-    std::swap(left[2], right[2]);
-  }
-}
 
 Orientation OrientationFromExif(int value) {
   return value >= 1 && value <= 8 ? static_cast<Orientation>(value) : Orientation::kNormal;
@@ -65,42 +50,38 @@ bool TurnedTarget::Allocate(PixelSize stored) {
 }
 
 std::uint8_t* TurnedTarget::DirectRow(int y) const {
-  if (SwapsSides(orientation_)) return nullptr;
+  if (!KeepsRowsWhole(orientation_)) return nullptr;
   return UprightRow(FlipsRows(orientation_) ? stored_.height - 1 - y : y);
 }
 
-void TurnedTarget::FinishDirectRows(int first, int count) {
-  if (!MirrorsRows(orientation_)) return;
-  for (int y = first; y < first + count; ++y) MirrorPixels(DirectRow(y), stored_.width);
-}
-
-void TurnedTarget::PutRows(int first, int count, const std::uint8_t* rows, std::size_t pitch) {
+void TurnedTarget::PutRows(int first, int count, const std::uint8_t* rows, std::size_t pitch,
+                           std::size_t pixelBytes) {
   const int width = stored_.width;
   if (!SwapsSides(orientation_)) {
     for (int i = 0; i < count; ++i, rows += pitch) {
+      const int y = first + i;
+      std::uint8_t* to = UprightRow(FlipsRows(orientation_) ? stored_.height - 1 - y : y);
       if (MirrorsRows(orientation_)) {
-        CopyMirrored(rows, DirectRow(first + i), width);
+        CopyRowMirrored(rows, pixelBytes, to, width);
+      } else if (pixelBytes == 3) {
+        std::memcpy(to, rows, 3 * static_cast<std::size_t>(width));
       } else {
-        std::memcpy(DirectRow(first + i), rows, 3 * static_cast<std::size_t>(width));
+        for (int x = 0; x < width; ++x)
+          std::memcpy(to + 3 * static_cast<std::size_t>(x), rows + 4 * static_cast<std::size_t>(x), 3);
       }
     }
     return;
   }
-  // Each stored column of the band becomes a run of `count` pixels side by side in one upright row:
-  // the band is read across, a few cache lines at a time, and every write goes to consecutive bytes.
-  const bool fromLeft = ColumnFromLeft(orientation_);
+  // Stored column x is upright row x counted from the top, or from the bottom; in the bottom-up
+  // memory, the first of them is the last row, or the first.
   const bool fromTop = RowFromTop(orientation_);
-  const std::ptrdiff_t step = fromLeft ? 3 : -3;
-  const int firstColumn = fromLeft ? first : stored_.height - 1 - first;
-  for (int x = 0; x < width; ++x) {
-    std::uint8_t* to = UprightRow(fromTop ? x : width - 1 - x) + 3 * static_cast<std::ptrdiff_t>(firstColumn);
-    const std::uint8_t* from = rows + 3 * static_cast<std::size_t>(x);
-    for (int i = 0; i < count; ++i, from += pitch, to += step) {
-      to[0] = from[0];
-      to[1] = from[1];
-      to[2] = from[2];
-    }
-  }
+  const bool fromLeft = ColumnFromLeft(orientation_);
+  const ColumnsInto into = {
+      fromTop ? UprightRow(0) : UprightRow(height_ - 1),
+      fromTop ? -static_cast<std::ptrdiff_t>(stride_) : static_cast<std::ptrdiff_t>(stride_),
+      fromLeft ? first : stored_.height - 1 - first, fromLeft,
+      stride_ * static_cast<std::size_t>(height_) >= kStreamedBytes};
+  CopyBandAsColumns(rows, pitch, pixelBytes, width, count, into);
 }
 
 }  // namespace picture

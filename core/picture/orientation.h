@@ -30,6 +30,11 @@ Orientation OrientationFromExif(int value);
 // Whether the upright picture's width is the stored height (the quarter turns and the diagonals).
 constexpr bool SwapsSides(Orientation o) { return o >= Orientation::kTranspose; }
 
+// Whether each stored row is an upright row as it is, only its place changing (1 and 4).
+constexpr bool KeepsRowsWhole(Orientation o) {
+  return o == Orientation::kNormal || o == Orientation::kMirrorV;
+}
+
 PixelSize TurnedSize(PixelSize stored, Orientation o);
 
 struct PixelPoint {
@@ -37,16 +42,13 @@ struct PixelPoint {
   int y;
 };
 
-// Mirrors a row of `width` BGR pixels left to right, in place.
-void MirrorPixels(std::uint8_t* row, int width);
-
 // Where the stored picture's pixel (x, y) stands in the upright one, both counted from the top-left.
 PixelPoint TurnedPoint(PixelPoint stored, PixelSize storedSize, Orientation o);
 
-// Lands a decoder's rows turned in a PixelTarget. The decoder produces top-down BGR rows of the
-// stored picture and hands them over a few at a time; the wrapped target holds the upright picture
-// only. Where a stored row is still a row upright (orientations 1 to 4) the decoder may write it
-// straight into its place instead (DirectRow) and have it mirrored there (FinishDirectRows).
+// Lands a decoder's rows turned in a PixelTarget. The decoder produces top-down rows of the stored
+// picture and hands them over a few at a time; the wrapped target holds the upright picture only.
+// Where a stored row is an upright row as it is (orientations 1 and 4) the decoder may write it
+// straight into its place instead (DirectRow).
 class TurnedTarget {
  public:
   TurnedTarget(PixelTarget& target, Orientation orientation) : target_(target), orientation_(orientation) {}
@@ -60,13 +62,14 @@ class TurnedTarget {
   PixelSize stored() const { return stored_; }
   PixelSize turned() const { return TurnedSize(stored_, orientation_); }
 
-  // Stored rows first .. first + count - 1, each 3 * stored width bytes of BGR, `pitch` bytes apart.
-  void PutRows(int first, int count, const std::uint8_t* rows, std::size_t pitch);
+  // Stored rows first .. first + count - 1, `pitch` bytes apart, each of stored-width pixels of
+  // `pixelBytes` bytes: 3 for BGR, 4 for BGR and a byte that is not looked at (BGRX, BGRA). Four-byte
+  // pixels turn faster, a whole pixel a word.
+  void PutRows(int first, int count, const std::uint8_t* rows, std::size_t pitch, std::size_t pixelBytes = 3);
 
-  // Where stored row y goes whole, or nullptr when its pixels go to a column (orientations 5 to 8).
+  // Where stored row y goes whole as 24-bit BGR, or nullptr when its pixels move within the row or to a
+  // column (orientations 2, 3 and 5 to 8).
   std::uint8_t* DirectRow(int y) const;
-  // Mirrors in place the rows written through DirectRow, where the orientation mirrors them.
-  void FinishDirectRows(int first, int count);
 
  private:
   std::uint8_t* UprightRow(int y) const {

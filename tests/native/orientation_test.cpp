@@ -96,57 +96,93 @@ TEST(Orientation, OnlyOneToEightAreOrientations) {
   }
 }
 
-// Every way of handing rows over, in bands of every size, lands each stored pixel where the
+// The third byte tells apart the pixels whose first two, taken modulo 256, are alike.
+std::uint8_t Tag(int x, int y) {
+  return static_cast<std::uint8_t>(0x5A ^ ((x >> 8) & 0xF) ^ (((y >> 8) & 0xF) << 4));
+}
+
+// The rows of a `stored` picture handed over in bands of `band` rows of `pixelBytes` a pixel (or
+// straight into place, for band 0, where the rows stay whole) land each stored pixel where the
 // orientation's definition puts it, and nothing anywhere else.
+void ExpectRowsLand(const StoredOf& definition, PixelSize stored, int band, std::size_t pixelBytes) {
+  const Orientation o = definition.orientation;
+  SCOPED_TRACE(testing::Message() << "orientation " << int(o) << ", " << stored.width << " x "
+                                  << stored.height << ", band " << band << ", " << pixelBytes
+                                  << " bytes a pixel");
+  const auto storedPixel = [](int x, int y, std::uint8_t* bgr) {
+    StoredPixel(x, y, bgr);
+    bgr[2] = Tag(x, y);
+  };
+  BufferTarget target;
+  picture::TurnedTarget turned(target, o);
+  ASSERT_TRUE(turned.Allocate(stored));
+  const bool rowsStay = !picture::SwapsSides(o);
+  const bool whole = o == Orientation::kNormal || o == Orientation::kMirrorV;
+  ASSERT_EQ(turned.DirectRow(0) != nullptr, whole);
+  ASSERT_EQ(target.width, rowsStay ? stored.width : stored.height);
+  ASSERT_EQ(target.height, rowsStay ? stored.height : stored.width);
+  if (band == 0) {
+    if (!whole) return;
+    for (int y = 0; y < stored.height; ++y) {
+      for (int x = 0; x < stored.width; ++x) storedPixel(x, y, turned.DirectRow(y) + 3 * x);
+    }
+  } else {
+    // Not the stride, and not a multiple of four.
+    const std::size_t pitch = pixelBytes * static_cast<std::size_t>(stored.width) + 5;
+    std::vector<std::uint8_t> rows;
+    for (int first = 0; first < stored.height; first += band) {
+      const int count = std::min(band, stored.height - first);
+      rows.assign(pitch * static_cast<std::size_t>(count), 0xEE);
+      for (int i = 0; i < count; ++i) {
+        for (int x = 0; x < stored.width; ++x) storedPixel(x, first + i, &rows[pitch * i + pixelBytes * x]);
+      }
+      turned.PutRows(first, count, rows.data(), pitch, pixelBytes);
+    }
+  }
+  for (int v = 0; v < target.height; ++v) {
+    for (int u = 0; u < target.width; ++u) {
+      const picture::PixelPoint from = definition.at(u, v, stored.width, stored.height);
+      const std::uint8_t* px = target.At(u, v);
+      ASSERT_EQ(px[0], static_cast<std::uint8_t>(from.x)) << "at " << u << ", " << v;
+      ASSERT_EQ(px[1], static_cast<std::uint8_t>(from.y)) << "at " << u << ", " << v;
+      ASSERT_EQ(px[2], Tag(from.x, from.y)) << "at " << u << ", " << v;
+      const picture::PixelPoint back = picture::TurnedPoint(from, stored, o);
+      ASSERT_EQ(back.x, u);
+      ASSERT_EQ(back.y, v);
+    }
+    // A row's padding is not the picture's.
+    for (std::size_t b = 3 * static_cast<std::size_t>(target.width); b < target.stride; ++b) {
+      ASSERT_EQ(target.pixels[target.stride * static_cast<std::size_t>(v) + b], 0xAB);
+    }
+  }
+}
+
+// Every way of handing rows over, for each of the eight. The sizes take in pictures narrower and
+// wider than four pixels, and bands and widths that four does not divide.
 TEST(Orientation, RowsLandWhereTheDefinitionPutsThem) {
-  const PixelSize sizes[] = {{1, 1}, {1, 5}, {5, 1}, {7, 3}, {40, 33}, {33, 40}};
+  const PixelSize sizes[] = {{1, 1}, {1, 5}, {5, 1}, {7, 3}, {40, 33}, {33, 40}, {4, 4}, {70, 37}};
   for (const StoredOf& definition : kDefinitions) {
-    const Orientation o = definition.orientation;
     for (const PixelSize stored : sizes) {
-      for (int band : {1, 3, 32, 0 /* straight into place, where the rows stay rows */}) {
-        SCOPED_TRACE(testing::Message() << "orientation " << int(o) << ", " << stored.width << " x "
-                                        << stored.height << ", band " << band);
-        BufferTarget target;
-        picture::TurnedTarget turned(target, o);
-        ASSERT_TRUE(turned.Allocate(stored));
-        const bool rowsStay = !picture::SwapsSides(o);
-        ASSERT_EQ(turned.DirectRow(0) != nullptr, rowsStay);
-        ASSERT_EQ(target.width, rowsStay ? stored.width : stored.height);
-        ASSERT_EQ(target.height, rowsStay ? stored.height : stored.width);
-        if (band == 0) {
-          if (!rowsStay) continue;
-          for (int y = 0; y < stored.height; ++y) {
-            for (int x = 0; x < stored.width; ++x) StoredPixel(x, y, turned.DirectRow(y) + 3 * x);
-            turned.FinishDirectRows(y, 1);
-          }
-        } else {
-          const std::size_t pitch = 3 * static_cast<std::size_t>(stored.width) + 5;  // not the stride
-          for (int first = 0; first < stored.height; first += band) {
-            const int count = std::min(band, stored.height - first);
-            std::vector<std::uint8_t> rows(pitch * static_cast<std::size_t>(count), 0xEE);
-            for (int i = 0; i < count; ++i) {
-              for (int x = 0; x < stored.width; ++x) StoredPixel(x, first + i, &rows[pitch * i + 3 * x]);
-            }
-            turned.PutRows(first, count, rows.data(), pitch);
-          }
-        }
-        for (int v = 0; v < target.height; ++v) {
-          for (int u = 0; u < target.width; ++u) {
-            const picture::PixelPoint from = definition.at(u, v, stored.width, stored.height);
-            const std::uint8_t* px = target.At(u, v);
-            ASSERT_EQ(px[0], from.x) << "at " << u << ", " << v;
-            ASSERT_EQ(px[1], from.y) << "at " << u << ", " << v;
-            ASSERT_EQ(px[2], 0x5A);
-            const picture::PixelPoint back = picture::TurnedPoint(from, stored, o);
-            ASSERT_EQ(back.x, u);
-            ASSERT_EQ(back.y, v);
-          }
-          // A row's padding is not the picture's.
-          for (std::size_t b = 3 * static_cast<std::size_t>(target.width); b < target.stride; ++b) {
-            ASSERT_EQ(target.pixels[target.stride * static_cast<std::size_t>(v) + b], 0xAB);
-          }
+      for (int band : {1, 3, 4, 7, 32, 0}) {
+        for (std::size_t pixelBytes : {3, 4}) {
+          if (band == 0 && pixelBytes == 4) continue;
+          ExpectRowsLand(definition, stored, band, pixelBytes);
+          if (testing::Test::HasFatalFailure()) return;
         }
       }
+    }
+  }
+}
+
+// A camera photo's upright picture, far larger than the processor's caches, is written another way
+// (whole cache lines straight to memory, the rest as usual): its pixels land as a small one's do,
+// wherever a band's run of bytes begins within a cache line.
+TEST(Orientation, RowsOfAPictureLargerThanTheCachesLandToo) {
+  for (const StoredOf& definition : kDefinitions) {
+    if (!picture::SwapsSides(definition.orientation)) continue;
+    for (int band : {128, 7}) {
+      ExpectRowsLand(definition, {2101, 1403}, band, 4);
+      if (testing::Test::HasFatalFailure()) return;
     }
   }
 }

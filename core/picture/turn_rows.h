@@ -1,0 +1,32 @@
+// The copying behind TurnedTarget: stored rows written mirrored, or as columns, into upright rows of
+// 24-bit BGR. The decoder hands over rows of 3-byte (BGR) or 4-byte (BGRX) pixels; the 4-byte ones
+// move as whole words, four pixels at a time, where the processor has the vector registers for it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace picture {
+
+// `width` pixels of `from`, `pixelBytes` (3 or 4) apart, into `to` as BGR, the last one first.
+void CopyRowMirrored(const std::uint8_t* from, std::size_t pixelBytes, std::uint8_t* to, int width);
+
+// Where a band of stored rows goes when its rows become upright columns: stored column x lands in the
+// upright row that starts at firstRow + x * rowStep, and in it the band's row i at pixel
+// firstColumn + i (ascending) or firstColumn - i.
+struct ColumnsInto {
+  std::uint8_t* firstRow;
+  std::ptrdiff_t rowStep;
+  int firstColumn;
+  bool ascending;
+  // Whether the upright picture is far larger than the processor's caches: its runs then go straight
+  // to memory.
+  bool streamed;
+};
+
+// `count` stored rows of `width` pixels, `pitch` bytes apart, each pixel `pixelBytes` (3 or 4), written
+// as columns.
+void CopyBandAsColumns(const std::uint8_t* rows, std::size_t pitch, std::size_t pixelBytes, int width,
+                       int count, const ColumnsInto& into);
+
+}  // namespace picture
