@@ -8,7 +8,7 @@ set(KAMVISTA_INSTALLERS "" CACHE STRING "The installers scripts/package made, ar
 if(KAMVISTA_SANITIZED_TESTS)
   add_test(NAME sanitizers.native_unit_tests COMMAND ${KAMVISTA_SANITIZED_TESTS})
   set_tests_properties(sanitizers.native_unit_tests PROPERTIES
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/fixture/x265.lsan")
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endif()
 
 # Every fuzzer, the EXIF reader's, the JPEG decoder's, the three container locators' and the cleaner's, 10 s

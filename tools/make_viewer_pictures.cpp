@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fixture/exif_builder.h"
 #include "fixture/heif_writer.h"
 #include "fixture/viewer_pictures.h"
 #include "fixture/webp_writer.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     Write(folder, kViewerHeicWithThumbnail, EncodeHeif(withThumbnail));
     HeifPicture turned = Heif(quadrants);
     turned.orientation = 6;
+    turned.exif = Tiff(ByteOrder::kIntel).Ifd0({Short(0x0112, 6)}).Build();  // as a phone says it too
     Write(folder, kViewerHeicTurned, EncodeHeif(turned));
 
     Write(folder, kViewerWebp, EncodeWebpLossy(quadrants));

@@ -38,8 +38,9 @@ class BgraReducer {
   int m_blockRows = 0;  // rows summed for the output row under way
   // Per output column: alpha-weighted blue, green, red, and alpha, summed over the block.
   std::vector<std::uint64_t> m_sums;
-  // Where output rows become the target's columns, a band of them goes over together: the target
-  // then writes each column's run of pixels side by side. m_bandFirst: the band's first output row.
+  // Where output rows are not the target's rows as they are (mirrored, or become its columns), a band
+  // of them goes over together: the target then writes each column's run of pixels side by side.
+  // m_bandFirst: the band's first output row.
   std::vector<std::uint8_t> m_band;
   int m_bandFirst = 0;
   int m_bandRows = 0;

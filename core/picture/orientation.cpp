@@ -1,7 +1,6 @@
 #include "picture/orientation.h"
 
 #include <cstring>
-#include <utility>
 
 #include "picture/turn_rows.h"
 
@@ -23,13 +22,6 @@ bool ColumnFromLeft(Orientation o) { return o == Orientation::kTranspose || o ==
 constexpr std::size_t kStreamedBytes = 8 * 1024 * 1024;
 
 }  // namespace
-
-void MirrorPixels(std::uint8_t* row, int width) {
-  for (std::uint8_t *left = row, *right = row + 3 * static_cast<std::size_t>(width) - 3; left < right;
-       left += 3, right -= 3) {
-    for (int c = 0; c < 3; ++c) std::swap(left[c], right[c]);
-  }
-}
 
 Orientation OrientationFromExif(int value) {
   return value >= 1 && value <= 8 ? static_cast<Orientation>(value) : Orientation::kNormal;

@@ -42,9 +42,6 @@ struct PixelPoint {
   int y;
 };
 
-// Mirrors a row of `width` BGR pixels left to right, in place.
-void MirrorPixels(std::uint8_t* row, int width);
-
 // Where the stored picture's pixel (x, y) stands in the upright one, both counted from the top-left.
 PixelPoint TurnedPoint(PixelPoint stored, PixelSize storedSize, Orientation o);
 

@@ -10,6 +10,12 @@ namespace {
 // Stored rows handed to the turning target at a time, top down.
 constexpr int kBandRows = 16;
 
+void MirrorRow(std::uint8_t* row, int width) {
+  std::uint8_t* left = row;
+  std::uint8_t* right = row + 3 * static_cast<std::size_t>(width - 1);
+  for (; left < right; left += 3, right -= 3) std::swap_ranges(left, left + 3, right);
+}
+
 }  // namespace
 
 std::uint8_t* TurnAfterDecode::Allocate(int width, int height, std::size_t stride) {
@@ -38,7 +44,7 @@ bool TurnAfterDecode::Finish() {
       for (int y = 0; y < m_height / 2; ++y) std::swap_ranges(row(y), row(y) + rowBytes, row(m_height - 1 - y));
     }
     if (mirror) {
-      for (int y = 0; y < m_height; ++y) MirrorPixels(row(y), m_width);
+      for (int y = 0; y < m_height; ++y) MirrorRow(row(y), m_width);
     }
     return true;
   }

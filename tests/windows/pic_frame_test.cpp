@@ -872,7 +872,7 @@ TEST_F(SystemPictureTest, EachFormatShowsInTheFrameAndThePreview) {
 }
 
 // HEIF and WebP photos, decoded by libheif and libwebp: in the frame the primary picture, upright by
-// the HEIF's own transformations; in the preview a HEIF's thumbnail item where it has one, else the
+// the HEIF's own transformations, turned no further by the EXIF Orientation; in the preview a HEIF's thumbnail item where it has one, else the
 // picture reduced; a WebP's alpha on the dialog's colour.
 TEST_F(SystemPictureTest, HeifAndWebpShowInTheFrameAndThePreview) {
   const int w = fixture::kViewerPictureWidth, h = fixture::kViewerPictureHeight;
@@ -911,7 +911,11 @@ TEST_F(SystemPictureTest, HeifAndWebpShowInTheFrameAndThePreview) {
     SCOPED_TRACE(paths[i]);
     const Case& c = cases[i];
     m_dialog.m_current = static_cast<int>(i);
-    EXPECT_EQ(ShowAndWait(), 1) << "reduced by the size libheif or libwebp reads, as none is recorded";
+    EXPECT_EQ(ShowAndWait(), 1) << "reduced by the size libheif or libwebp reads, as none is recorded, and "
+                                   "by no orientation, a HEIF's EXIF Orientation included";
+    if (c.path.find(fixture::kViewerHeicTurned) != std::string::npos) {
+      EXPECT_EQ(m_dialog.m_reader.m_orientation, 6) << "the Exif item says orientation 6 too";
+    }
     EXPECT_EQ(WindowText(frame), paths[i] + " (" + std::to_string(c.width) + "X" + std::to_string(c.height) + ")");
     ExpectQuadrants(frame, RECT{0, 0, 400, 300}, c.width, c.height, c.frame);
     ASSERT_NE(m_dialog.m_picture.m_bitmap.Get(), nullptr);
