@@ -24,6 +24,9 @@ constexpr long kMaxFrameMemory = 256L * 1024 * 1024;
 // memory: the longer the runs, the fewer times each row is gone back to. 128 rows of a 6000-pixel
 // photo are 3 MB, against the picture's 72.
 constexpr JDIMENSION kBandRows = 128;
+// Where stored rows stay rows, only mirrored, nothing is gained by waiting for more of them: a band of
+// a few rows is turned while the processor still holds what the library wrote.
+constexpr JDIMENSION kMirroredBandRows = 8;
 
 struct Input {
   const std::uint8_t* data;
@@ -88,6 +91,7 @@ struct JpegDecode::State {
   // Rows decoded ahead of their turn, four bytes a pixel (BGRX), for the orientations whose rows are
   // not upright rows as they are; null otherwise.
   JSAMPROW band[kBandRows] = {};
+  JDIMENSION bandRows = kBandRows;
   std::size_t bandPitch = 0;
 };
 
@@ -148,10 +152,11 @@ bool BeginTrapped(State* s, const Input* input, int n) {
   const auto common = reinterpret_cast<j_common_ptr>(cinfo);
   if (s->cmyk) s->cmykRow = (*cinfo->mem->alloc_sarray)(common, JPOOL_IMAGE, width * 4, 1);
   if (banded) {
+    s->bandRows = SwapsSides(s->turned->orientation()) ? kBandRows : kMirroredBandRows;
     s->bandPitch = (std::size_t{width} * 4 + 63) & ~std::size_t{63};
     auto* block =
-        static_cast<JSAMPLE*>((*cinfo->mem->alloc_large)(common, JPOOL_IMAGE, s->bandPitch * kBandRows));
-    for (JDIMENSION i = 0; i < kBandRows; ++i) s->band[i] = block + s->bandPitch * i;
+        static_cast<JSAMPLE*>((*cinfo->mem->alloc_large)(common, JPOOL_IMAGE, s->bandPitch * s->bandRows));
+    for (JDIMENSION i = 0; i < s->bandRows; ++i) s->band[i] = block + s->bandPitch * i;
   }
   s->phase = scans ? Phase::kInput : Phase::kOutput;
   return true;
@@ -183,7 +188,8 @@ JpegDecode::Progress AdvanceTrapped(State* s, const std::function<bool()>* pause
   };
   while (cinfo->output_scanline < height) {
     const JDIMENSION first = cinfo->output_scanline;
-    const JDIMENSION count = height - first < kBandRows ? height - first : kBandRows;
+    const JDIMENSION most = s->band[0] == nullptr ? kBandRows : s->bandRows;
+    const JDIMENSION count = height - first < most ? height - first : most;
     if (s->band[0] == nullptr) {
       // Rows go straight into the target, several per call as the library produces them together.
       JSAMPROW rows[kBandRows];

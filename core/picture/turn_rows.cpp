@@ -1,9 +1,17 @@
 #include "picture/turn_rows.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+// The vector copies need SSE2. Every x86-64 processor has it; the 32-bit build is made for processors
+// that may not, so there the vector copies are compiled for SSE2 alone and taken only where the
+// processor says it has it.
+#if defined(__x86_64__) || defined(__i386__)
+#define KAMVISTA_VECTOR_COPIES 1
+#if !defined(__SSE2__)
+#define KAMVISTA_VECTOR_COPIES_CHOSEN 1
+#endif
 #include <emmintrin.h>
 #endif
 
@@ -18,26 +26,61 @@ void CopyPixel(const std::uint8_t* from, std::uint8_t* to) {
 
 std::uint8_t* PixelOf(std::uint8_t* row, int x) { return row + 3 * static_cast<std::ptrdiff_t>(x); }
 
-#if defined(__SSE2__)
-// Four BGRX pixels as twelve bytes of BGR, in the low twelve bytes.
-__m128i PackBgr(__m128i v) {
-  const __m128i low = _mm_set1_epi64x(0x0000000000FFFFFF);
-  const __m128i high = _mm_set1_epi64x(0x0000FFFFFF000000);
-  // Each half: its first pixel's three bytes, then its second's, in bytes 0 to 5.
-  const __m128i halves = _mm_or_si128(_mm_and_si128(v, low), _mm_and_si128(_mm_srli_epi64(v, 8), high));
-  return _mm_or_si128(_mm_move_epi64(halves), _mm_slli_si128(_mm_srli_si128(halves, 8), 6));
+// The plain copies: a pixel at a time.
+void PlainRowMirrored(const std::uint8_t* from, std::size_t pixelBytes, std::uint8_t* to, int width, int u) {
+  for (; u < width; ++u)
+    CopyPixel(from + pixelBytes * static_cast<std::size_t>(width - 1 - u), PixelOf(to, u));
 }
 
-// Writes exactly twelve bytes: nothing beyond the four pixels is touched.
-void StoreBgr(std::uint8_t* to, __m128i packed) {
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(to), packed);
-  const std::int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(packed, 8));
-  std::memcpy(to + 8, &last, 4);
+void PlainColumns(const std::uint8_t* rows, std::size_t pitch, std::size_t pixelBytes, int width, int count,
+                  const ColumnsInto& into, int x) {
+  for (; x < width; ++x) {
+    std::uint8_t* const to = into.firstRow + into.rowStep * x;
+    const std::uint8_t* from = rows + pixelBytes * static_cast<std::size_t>(x);
+    for (int i = 0; i < count; ++i, from += pitch) {
+      CopyPixel(from, PixelOf(to, into.ascending ? into.firstColumn + i : into.firstColumn - i));
+    }
+  }
 }
+
+std::atomic<bool> heldToPlain{false};
+
+#if defined(KAMVISTA_VECTOR_COPIES)
+#if defined(KAMVISTA_VECTOR_COPIES_CHOSEN)
+#pragma GCC push_options
+#pragma GCC target("sse2")
+#endif
 
 __m128i Load(const std::uint8_t* from) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)); }
 
-// The band rows a tile holds: each of its rows goes to the upright picture as 3 * kTileRows bytes.
+// Four BGRX pixels as two runs of six bytes of BGR, one in each half.
+__m128i PairsOfBgr(__m128i v) {
+  const __m128i low = _mm_set_epi32(0, 0x00FFFFFF, 0, 0x00FFFFFF);
+  const __m128i high = _mm_set_epi32(0x0000FFFF, static_cast<int>(0xFF000000u), 0x0000FFFF,
+                                     static_cast<int>(0xFF000000u));
+  return _mm_or_si128(_mm_and_si128(v, low), _mm_and_si128(_mm_srli_epi64(v, 8), high));
+}
+
+// Writes four BGRX pixels as twelve bytes of BGR and two more that mean nothing, which the next
+// pixels written, or nobody, will overwrite: two eight-byte stores where exact ones would take more.
+void StoreBgrOver(std::uint8_t* to, __m128i v) {
+  const __m128i pairs = PairsOfBgr(v);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(to), pairs);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 6), _mm_srli_si128(pairs, 8));
+}
+
+// Writes exactly twelve bytes: nothing beyond the four pixels is touched.
+void StoreBgr(std::uint8_t* to, __m128i v) {
+  const __m128i pairs = PairsOfBgr(v);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_or_si128(_mm_move_epi64(pairs), _mm_slli_si128(_mm_srli_si128(pairs, 8), 6)));
+  const std::int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(pairs, 10));
+  std::memcpy(to + 8, &last, 4);
+}
+
+__m128i Reversed(__m128i v) { return _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3)); }
+
+// The band rows a tile holds: each of its rows goes to the upright picture as 3 * kTileRows bytes, six
+// whole cache lines.
 constexpr int kTileRows = 128;
 
 // Copies `bytes` to `to`. Streamed, the whole cache lines among them go straight to memory: the
@@ -60,77 +103,109 @@ void WriteRun(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, boo
   std::memcpy(to + i, from + i, bytes - i);
 }
 
-__m128i Reversed(__m128i v) { return _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3)); }
+void VectorRowMirrored(const std::uint8_t* from, std::uint8_t* to, int width) {
+  int u = 0;
+  // Each four but the last may write past themselves, into the next four.
+  for (; u + 8 <= width; u += 4) StoreBgrOver(PixelOf(to, u), Reversed(Load(from + 4 * std::size_t(width - 4 - u))));
+  for (; u + 4 <= width; u += 4) StoreBgr(PixelOf(to, u), Reversed(Load(from + 4 * std::size_t(width - 4 - u))));
+  PlainRowMirrored(from, 4, to, width, u);
+}
+
+// Four stored columns at a time, down the band in steps of four rows: each step is a 4 x 4 block
+// turned in registers, whose columns are four pixels side by side in four upright rows. They are put
+// together in a tile that stays in the cache, and each of its rows then goes to its upright row in
+// one run of consecutive bytes. The tile is filled in the order its bytes ascend, from the band's
+// first row down or from its last row up, so that each four pixels may write past themselves.
+int VectorColumns(const std::uint8_t* rows, std::size_t pitch, int width, int count, const ColumnsInto& into) {
+  alignas(16) std::uint8_t tile[4][3 * kTileRows + 16];
+  const std::ptrdiff_t ahead = 64;
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    // The band's rows are read side by side, too many at once for the processor to see ahead in
+    // each: the next cache line of every row is asked for while this one is turned.
+    const bool fetch = (x & 15) == 0;
+    for (int start = 0; start < count; start += kTileRows) {
+      const int n = count - start < kTileRows ? count - start : kTileRows;
+      const std::ptrdiff_t step = into.ascending ? static_cast<std::ptrdiff_t>(pitch) : -static_cast<std::ptrdiff_t>(pitch);
+      const std::uint8_t* from = rows + 4 * static_cast<std::size_t>(x) +
+                                 pitch * static_cast<std::size_t>(into.ascending ? start : start + n - 1);
+      int j = 0;
+      for (; j + 4 <= n; j += 4, from += 4 * step) {
+        if (fetch) {
+          for (int k = 0; k < 4; ++k) _mm_prefetch(reinterpret_cast<const char*>(from + k * step + ahead), _MM_HINT_T0);
+        }
+        const __m128i r0 = Load(from);
+        const __m128i r1 = Load(from + step);
+        const __m128i r2 = Load(from + 2 * step);
+        const __m128i r3 = Load(from + 3 * step);
+        const __m128i a = _mm_unpacklo_epi32(r0, r1);
+        const __m128i b = _mm_unpacklo_epi32(r2, r3);
+        const __m128i c = _mm_unpackhi_epi32(r0, r1);
+        const __m128i d = _mm_unpackhi_epi32(r2, r3);
+        StoreBgrOver(PixelOf(tile[0], j), _mm_unpacklo_epi64(a, b));
+        StoreBgrOver(PixelOf(tile[1], j), _mm_unpackhi_epi64(a, b));
+        StoreBgrOver(PixelOf(tile[2], j), _mm_unpacklo_epi64(c, d));
+        StoreBgrOver(PixelOf(tile[3], j), _mm_unpackhi_epi64(c, d));
+      }
+      for (; j < n; ++j, from += step) {
+        for (int k = 0; k < 4; ++k) CopyPixel(from + 4 * k, PixelOf(tile[k], j));
+      }
+      const int low = into.ascending ? into.firstColumn + start : into.firstColumn - (start + n - 1);
+      for (int k = 0; k < 4; ++k) {
+        WriteRun(PixelOf(into.firstRow + into.rowStep * (x + k), low), tile[k], 3 * static_cast<std::size_t>(n),
+                 into.streamed);
+      }
+    }
+  }
+  if (into.streamed) _mm_sfence();
+  return x;
+}
+
+#if defined(KAMVISTA_VECTOR_COPIES_CHOSEN)
+#pragma GCC pop_options
 #endif
+#endif
+
+bool VectorCopies() {
+#if !defined(KAMVISTA_VECTOR_COPIES)
+  return false;
+#else
+  if (heldToPlain.load(std::memory_order_relaxed)) return false;
+#if defined(KAMVISTA_VECTOR_COPIES_CHOSEN)
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse2") != 0;
+  }();
+  return has;
+#else
+  return true;
+#endif
+#endif
+}
 
 }  // namespace
 
+bool VectorCopiesUsed() { return VectorCopies(); }
+
+void HoldToPlainCopies(bool hold) { heldToPlain.store(hold, std::memory_order_relaxed); }
+
 void CopyRowMirrored(const std::uint8_t* from, std::size_t pixelBytes, std::uint8_t* to, int width) {
-  int u = 0;
-#if defined(__SSE2__)
-  if (pixelBytes == 4) {
-    for (; u + 4 <= width; u += 4)
-      StoreBgr(PixelOf(to, u), PackBgr(Reversed(Load(from + 4 * std::size_t(width - 4 - u)))));
+#if defined(KAMVISTA_VECTOR_COPIES)
+  if (pixelBytes == 4 && VectorCopies()) {
+    VectorRowMirrored(from, to, width);
+    return;
   }
 #endif
-  for (; u < width; ++u)
-    CopyPixel(from + pixelBytes * static_cast<std::size_t>(width - 1 - u), PixelOf(to, u));
+  PlainRowMirrored(from, pixelBytes, to, width, 0);
 }
 
 void CopyBandAsColumns(const std::uint8_t* rows, std::size_t pitch, std::size_t pixelBytes, int width,
                        int count, const ColumnsInto& into) {
-  const auto column = [&into](int i) { return into.ascending ? into.firstColumn + i : into.firstColumn - i; };
-  const auto row = [&into](int x) { return into.firstRow + into.rowStep * x; };
   int x = 0;
-#if defined(__SSE2__)
-  if (pixelBytes == 4) {
-    // Four stored columns at a time, down the band in steps of four rows: each step is a 4 x 4 block
-    // turned in registers, whose columns are four pixels side by side in four upright rows. They are
-    // put together in a tile that stays in the cache, and each of its rows then goes to its upright
-    // row in one run of consecutive bytes.
-    alignas(16) std::uint8_t tile[4][3 * kTileRows];
-    for (; x + 4 <= width; x += 4) {
-      const std::uint8_t* const band = rows + 4 * static_cast<std::size_t>(x);
-      for (int start = 0; start < count; start += kTileRows) {
-        const int n = count - start < kTileRows ? count - start : kTileRows;
-        // Band row start + i stands at pixel i of the tile, or at pixel n - 1 - i: the run's bytes
-        // ascend either way.
-        const auto at = [&into, n](int i) { return into.ascending ? i : n - 1 - i; };
-        const std::uint8_t* from = band + pitch * static_cast<std::size_t>(start);
-        int i = 0;
-        for (; i + 4 <= n; i += 4, from += 4 * pitch) {
-          const __m128i r0 = Load(from);
-          const __m128i r1 = Load(from + pitch);
-          const __m128i r2 = Load(from + 2 * pitch);
-          const __m128i r3 = Load(from + 3 * pitch);
-          const __m128i a = _mm_unpacklo_epi32(r0, r1);
-          const __m128i b = _mm_unpacklo_epi32(r2, r3);
-          const __m128i c = _mm_unpackhi_epi32(r0, r1);
-          const __m128i d = _mm_unpackhi_epi32(r2, r3);
-          const __m128i columns[4] = {_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b),
-                                      _mm_unpacklo_epi64(c, d), _mm_unpackhi_epi64(c, d)};
-          const int first = into.ascending ? at(i) : at(i + 3);
-          for (int k = 0; k < 4; ++k) {
-            StoreBgr(PixelOf(tile[k], first), PackBgr(into.ascending ? columns[k] : Reversed(columns[k])));
-          }
-        }
-        for (; i < n; ++i, from += pitch) {
-          for (int k = 0; k < 4; ++k) CopyPixel(from + 4 * k, PixelOf(tile[k], at(i)));
-        }
-        const int low = into.ascending ? column(start) : column(start + n - 1);
-        for (int k = 0; k < 4; ++k) {
-          WriteRun(PixelOf(row(x + k), low), tile[k], 3 * static_cast<std::size_t>(n), into.streamed);
-        }
-      }
-    }
-    if (into.streamed) _mm_sfence();
-  }
+#if defined(KAMVISTA_VECTOR_COPIES)
+  if (pixelBytes == 4 && VectorCopies()) x = VectorColumns(rows, pitch, width, count, into);
 #endif
-  for (; x < width; ++x) {
-    std::uint8_t* const to = row(x);
-    const std::uint8_t* from = rows + pixelBytes * static_cast<std::size_t>(x);
-    for (int i = 0; i < count; ++i, from += pitch) CopyPixel(from, PixelOf(to, column(i)));
-  }
+  PlainColumns(rows, pitch, pixelBytes, width, count, into, x);
 }
 
 }  // namespace picture

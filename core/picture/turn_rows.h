@@ -1,12 +1,18 @@
 // The copying behind TurnedTarget: stored rows written mirrored, or as columns, into upright rows of
 // 24-bit BGR. The decoder hands over rows of 3-byte (BGR) or 4-byte (BGRX) pixels; the 4-byte ones
-// move as whole words, four pixels at a time, where the processor has the vector registers for it.
+// move as whole words, four pixels at a time, where the processor has the vector registers for it
+// (asked at run time in the 32-bit build, which must run on processors without them).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 namespace picture {
+
+// Whether the copies below move four-byte pixels through the processor's vector registers: where it
+// has them (SSE2), unless held to the plain copies, as a test does to check both on one machine.
+bool VectorCopiesUsed();
+void HoldToPlainCopies(bool hold);
 
 // `width` pixels of `from`, `pixelBytes` (3 or 4) apart, into `to` as BGR, the last one first.
 void CopyRowMirrored(const std::uint8_t* from, std::size_t pixelBytes, std::uint8_t* to, int width);

@@ -8,6 +8,7 @@
 #include "fixture/jpeg_writer.h"
 #include "picture/fit_rule.h"
 #include "picture/jpeg_decode.h"
+#include "picture/turn_rows.h"
 
 namespace {
 
@@ -157,34 +158,58 @@ void ExpectRowsLand(const StoredOf& definition, PixelSize stored, int band, std:
   }
 }
 
+// Runs `check` with the copies held to the plain ones and, where the processor has them, with the
+// vector ones: a machine with SSE2 runs both, as the 32-bit build chooses between them at run time.
+template <typename Check>
+void WithEachCopy(const Check& check) {
+  struct Release {
+    ~Release() { picture::HoldToPlainCopies(false); }
+  } release;
+  for (bool plain : {true, false}) {
+    SCOPED_TRACE(plain ? "plain copies" : "vector copies");
+    picture::HoldToPlainCopies(plain);
+    if (plain) ASSERT_FALSE(picture::VectorCopiesUsed());
+#if defined(__x86_64__) || defined(__i386__)
+    if (!plain && __builtin_cpu_supports("sse2")) ASSERT_TRUE(picture::VectorCopiesUsed());
+#endif
+    check();
+    if (testing::Test::HasFatalFailure()) return;
+  }
+}
+
 // Every way of handing rows over, for each of the eight. The sizes take in pictures narrower and
 // wider than four pixels, and bands and widths that four does not divide.
 TEST(Orientation, RowsLandWhereTheDefinitionPutsThem) {
-  const PixelSize sizes[] = {{1, 1}, {1, 5}, {5, 1}, {7, 3}, {40, 33}, {33, 40}, {4, 4}, {70, 37}};
-  for (const StoredOf& definition : kDefinitions) {
-    for (const PixelSize stored : sizes) {
-      for (int band : {1, 3, 4, 7, 32, 0}) {
-        for (std::size_t pixelBytes : {3, 4}) {
-          if (band == 0 && pixelBytes == 4) continue;
-          ExpectRowsLand(definition, stored, band, pixelBytes);
-          if (testing::Test::HasFatalFailure()) return;
+  const PixelSize sizes[] = {{1, 1}, {1, 5}, {5, 1}, {7, 3}, {40, 33}, {33, 40}, {4, 4}, {70, 37}, {8, 9}, {9, 8}};
+  WithEachCopy([&] {
+    for (const StoredOf& definition : kDefinitions) {
+      for (const PixelSize stored : sizes) {
+        for (int band : {1, 3, 4, 7, 8, 32, 0}) {
+          for (std::size_t pixelBytes : {3, 4}) {
+            if (band == 0 && pixelBytes == 4) continue;
+            ExpectRowsLand(definition, stored, band, pixelBytes);
+            if (testing::Test::HasFatalFailure()) return;
+          }
         }
       }
     }
-  }
+  });
 }
 
 // A camera photo's upright picture, far larger than the processor's caches, is written another way
 // (whole cache lines straight to memory, the rest as usual): its pixels land as a small one's do,
-// wherever a band's run of bytes begins within a cache line.
+// wherever a band's run of bytes begins within a cache line. A band taller than a tile's rows is
+// turned a tile at a time.
 TEST(Orientation, RowsOfAPictureLargerThanTheCachesLandToo) {
-  for (const StoredOf& definition : kDefinitions) {
-    if (!picture::SwapsSides(definition.orientation)) continue;
-    for (int band : {128, 7}) {
-      ExpectRowsLand(definition, {2101, 1403}, band, 4);
-      if (testing::Test::HasFatalFailure()) return;
+  WithEachCopy([] {
+    for (const StoredOf& definition : kDefinitions) {
+      if (!picture::SwapsSides(definition.orientation)) continue;
+      for (int band : {128, 7, 301}) {
+        ExpectRowsLand(definition, {2101, 1403}, band, 4);
+        if (testing::Test::HasFatalFailure()) return;
+      }
     }
-  }
+  });
 }
 
 // The decoder's output for each of the eight, on a picture of four flat quadrants (red top-left,
