@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/require.h"
+
 #ifdef KAMVISTA_FUZZ_WEBP
 #include "picture/webp_decode.h"
 #else
@@ -22,14 +24,6 @@
 #endif
 
 namespace {
-
-#define KAMVISTA_REQUIRE(condition)                                                             \
-  do {                                                                                          \
-    if (!(condition)) {                                                                         \
-      std::fprintf(stderr, "broken invariant: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
-      std::abort();                                                                             \
-    }                                                                                           \
-  } while (0)
 
 // Small, so that the fuzzer's memory limit is never what ends an input: 1024 x 1024.
 constexpr std::uint64_t kPixelBound = 1024 * 1024;
