@@ -1,6 +1,7 @@
 #include "picture/jpeg_decode.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -9,6 +10,7 @@
 #include "picture/file_source.h"
 #include "picture/jpeg_error.h"
 #include "picture/memory_source.h"
+#include "picture/ycc_turn.h"
 
 #ifndef JCS_EXTENSIONS
 #error "libjpeg-turbo is needed: rows are asked for in BGR order"
@@ -27,6 +29,7 @@ constexpr JDIMENSION kBandRows = 128;
 // Where stored rows stay rows, only mirrored, nothing is gained by waiting for more of them: a band of
 // a few rows is turned while the processor still holds what the library wrote.
 constexpr JDIMENSION kMirroredBandRows = 8;
+static_assert(kBandRows == kMaxYccBandRows, "a band of raw rows is converted whole");
 
 struct Input {
   const std::uint8_t* data;
@@ -93,12 +96,44 @@ struct JpegDecode::State {
   JSAMPROW band[kBandRows] = {};
   JDIMENSION bandRows = kBandRows;
   std::size_t bandPitch = 0;
+  // For a colour photo on its side, the library's raw output instead: a band of each component's
+  // rows, converted on their way into place. rawRead is the luma rows one read gives, null rows
+  // when the library converts.
+  JSAMPROW raw[3][kBandRows] = {};
+  JDIMENSION rawRead = 0;
+  JDIMENSION rawPerRead[3] = {};
+  int across = 1;
+  int down = 1;
 };
 
 namespace {
 
 using State = JpegDecode::State;
 using Phase = State::Phase;
+
+// Whether the library's raw output can be converted on its way into place: YCbCr whose luma has
+// the largest sampling and whose chroma components, as the library scales them for the output, each
+// cover 1 or 2 luma samples across and down, alike. Other layouts go through the library's
+// conversion.
+bool RawTurnable(const jpeg_decompress_struct* cinfo, int* across, int* down) {
+  if (cinfo->jpeg_color_space != JCS_YCbCr || cinfo->num_components != 3) return false;
+  const jpeg_component_info* c = cinfo->comp_info;
+  const int wide = cinfo->max_h_samp_factor * cinfo->min_DCT_scaled_size;
+  const int tall = cinfo->max_v_samp_factor * cinfo->min_DCT_scaled_size;
+  if (c[0].h_samp_factor * c[0].DCT_scaled_size != wide || c[0].v_samp_factor * c[0].DCT_scaled_size != tall) {
+    return false;
+  }
+  const int chromaWide = c[1].h_samp_factor * c[1].DCT_scaled_size;
+  const int chromaTall = c[1].v_samp_factor * c[1].DCT_scaled_size;
+  if (c[2].h_samp_factor * c[2].DCT_scaled_size != chromaWide ||
+      c[2].v_samp_factor * c[2].DCT_scaled_size != chromaTall) {
+    return false;
+  }
+  const auto ratio = [](int luma, int chroma) { return chroma > 0 && luma % chroma == 0 ? luma / chroma : 0; };
+  *across = ratio(wide, chromaWide);
+  *down = ratio(tall, chromaTall);
+  return (*across == 1 || *across == 2) && (*down == 1 || *down == 2) && kBandRows % tall == 0;
+}
 
 // These run inside the error trap, whose jump back skips their frames: they own nothing with a
 // destructor, and all they allocate belongs to the decompression object's pools, which the state's
@@ -139,6 +174,9 @@ bool BeginTrapped(State* s, const Input* input, int n) {
   }
   // Before the library starts, which for a progressive file means setting up the whole frame.
   jpeg_calc_output_dimensions(cinfo);
+  const bool raw = SwapsSides(s->turned->orientation()) && YccTurnsUsed() &&
+                   RawTurnable(cinfo, &s->across, &s->down);
+  cinfo->raw_data_out = raw ? TRUE : FALSE;
   if (std::uint64_t{cinfo->output_width} * cinfo->output_height > input->maxPixels) return false;
   // The library would read every scan of a progressive file inside jpeg_start_decompress. In its
   // buffered mode the scans are read here one row of blocks at a time instead, and the one output
@@ -151,7 +189,19 @@ bool BeginTrapped(State* s, const Input* input, int n) {
   if (!s->turned->Allocate({static_cast<int>(width), static_cast<int>(cinfo->output_height)})) return false;
   const auto common = reinterpret_cast<j_common_ptr>(cinfo);
   if (s->cmyk) s->cmykRow = (*cinfo->mem->alloc_sarray)(common, JPOOL_IMAGE, width * 4, 1);
-  if (banded) {
+  if (raw) {
+    // Each row readable past its blocks, as the conversion reads in whole steps, and zeroed there.
+    s->rawRead = static_cast<JDIMENSION>(cinfo->max_v_samp_factor * cinfo->min_DCT_scaled_size);
+    for (int c = 0; c < 3; ++c) {
+      const jpeg_component_info& component = cinfo->comp_info[c];
+      const std::size_t pitch = (std::size_t{component.width_in_blocks} * component.DCT_scaled_size + 64 + 63) & ~std::size_t{63};
+      s->rawPerRead[c] = static_cast<JDIMENSION>(component.v_samp_factor * component.DCT_scaled_size);
+      const JDIMENSION rows = kBandRows / s->rawRead * s->rawPerRead[c];
+      auto* block = static_cast<JSAMPLE*>((*cinfo->mem->alloc_large)(common, JPOOL_IMAGE, pitch * rows));
+      std::memset(block, 0, pitch * rows);
+      for (JDIMENSION i = 0; i < rows; ++i) s->raw[c][i] = block + pitch * i;
+    }
+  } else if (banded) {
     s->bandRows = SwapsSides(s->turned->orientation()) ? kBandRows : kMirroredBandRows;
     s->bandPitch = (std::size_t{width} * 4 + 63) & ~std::size_t{63};
     auto* block =
@@ -186,6 +236,21 @@ JpegDecode::Progress AdvanceTrapped(State* s, const std::function<bool()>* pause
     CmykRowToBgr(s->cmykRow[0], rows[0], width, cinfo->saw_Adobe_marker, s->band[0] != nullptr ? 4 : 3);
     return 1;
   };
+  while (s->rawRead != 0 && cinfo->output_scanline < height) {
+    const JDIMENSION first = cinfo->output_scanline;
+    JDIMENSION rows = 0;
+    while (rows < kBandRows && cinfo->output_scanline < height) {
+      const JDIMENSION reads = rows / s->rawRead;
+      JSAMPARRAY planes[3];
+      for (int c = 0; c < 3; ++c) planes[c] = s->raw[c] + reads * s->rawPerRead[c];
+      if (jpeg_read_raw_data(cinfo, planes, s->rawRead) != s->rawRead) return JpegDecode::Progress::kFailed;
+      rows += s->rawRead;
+    }
+    const int count = static_cast<int>(rows < height - first ? rows : height - first);
+    turned.PutYccRows(static_cast<int>(first),
+                      YccBand{s->raw[0], s->raw[1], s->raw[2], s->across, s->down, static_cast<int>(width), count});
+    if (cinfo->output_scanline < height && paused()) return JpegDecode::Progress::kPaused;
+  }
   while (cinfo->output_scanline < height) {
     const JDIMENSION first = cinfo->output_scanline;
     const JDIMENSION most = s->band[0] == nullptr ? kBandRows : s->bandRows;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "picture/turn_rows.h"
+#include "picture/ycc_turn.h"
 
 namespace picture {
 namespace {
@@ -72,16 +73,21 @@ void TurnedTarget::PutRows(int first, int count, const std::uint8_t* rows, std::
     }
     return;
   }
+  CopyBandAsColumns(rows, pitch, pixelBytes, width, count, ColumnsFrom(first));
+}
+
+ColumnsInto TurnedTarget::ColumnsFrom(int first) const {
   // Stored column x is upright row x counted from the top, or from the bottom; in the bottom-up
   // memory, the first of them is the last row, or the first.
   const bool fromTop = RowFromTop(orientation_);
   const bool fromLeft = ColumnFromLeft(orientation_);
-  const ColumnsInto into = {
+  return {
       fromTop ? UprightRow(0) : UprightRow(height_ - 1),
       fromTop ? -static_cast<std::ptrdiff_t>(stride_) : static_cast<std::ptrdiff_t>(stride_),
       fromLeft ? first : stored_.height - 1 - first, fromLeft,
       stride_ * static_cast<std::size_t>(height_) >= kStreamedBytes};
-  CopyBandAsColumns(rows, pitch, pixelBytes, width, count, into);
 }
+
+void TurnedTarget::PutYccRows(int first, const YccBand& band) { YccBandAsColumns(band, ColumnsFrom(first)); }
 
 }  // namespace picture

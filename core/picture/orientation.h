@@ -9,6 +9,9 @@
 
 namespace picture {
 
+struct ColumnsInto;
+struct YccBand;
+
 // The EXIF values 1 to 8: the stored picture as it is, mirrored left to right, turned half round,
 // mirrored top to bottom, mirrored about its main diagonal, turned a quarter clockwise, mirrored about
 // the other diagonal, turned a quarter anticlockwise. Each says what to do to the stored picture to
@@ -67,11 +70,19 @@ class TurnedTarget {
   // pixels turn faster, a whole pixel a word.
   void PutRows(int first, int count, const std::uint8_t* rows, std::size_t pitch, std::size_t pixelBytes = 3);
 
+  // A band of the library's raw colour rows from stored row `first` on, converted on their way into
+  // place; only for the orientations that make stored columns upright rows (5 to 8), and only where
+  // YccTurnsUsed().
+  void PutYccRows(int first, const YccBand& band);
+
   // Where stored row y goes whole as 24-bit BGR, or nullptr when its pixels move within the row or to a
   // column (orientations 2, 3 and 5 to 8).
   std::uint8_t* DirectRow(int y) const;
 
  private:
+  // Where stored column x of a band from stored row `first` on lands, for the orientations 5 to 8.
+  ColumnsInto ColumnsFrom(int first) const;
+
   std::uint8_t* UprightRow(int y) const {
     return pixels_ + stride_ * static_cast<std::size_t>(height_ - 1 - y);
   }

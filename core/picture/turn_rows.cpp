@@ -161,6 +161,16 @@ int VectorColumns(const std::uint8_t* rows, std::size_t pitch, int width, int co
   return x;
 }
 
+}  // namespace
+
+void CopyRun(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, bool streamed) {
+  WriteRun(to, from, bytes, streamed);
+}
+
+void EndStreamedRuns() { _mm_sfence(); }
+
+namespace {
+
 #if defined(KAMVISTA_VECTOR_COPIES_CHOSEN)
 #pragma GCC pop_options
 #endif

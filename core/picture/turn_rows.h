@@ -35,4 +35,9 @@ struct ColumnsInto {
 void CopyBandAsColumns(const std::uint8_t* rows, std::size_t pitch, std::size_t pixelBytes, int width,
                        int count, const ColumnsInto& into);
 
+// One band column's run of `bytes` into its upright row, streamed as ColumnsInto says; the caller
+// ends its band with EndStreamedRuns. Only where VectorCopiesUsed().
+void CopyRun(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, bool streamed);
+void EndStreamedRuns();
+
 }  // namespace picture

@@ -9,6 +9,7 @@
 #include "picture/fit_rule.h"
 #include "picture/jpeg_decode.h"
 #include "picture/turn_rows.h"
+#include "picture/ycc_turn.h"
 
 namespace {
 
@@ -271,6 +272,83 @@ TEST(Orientation, TheDecoderTurnsThePictureUpright) {
       }
     }
   }
+}
+
+// Turned, a photo is the one the library decodes as stored, moved: not a byte differs. A colour
+// photo on its side is converted on its way into place where the processor can (the vector copies),
+// by the library otherwise (the plain ones); each chroma layout the library hands over as it is
+// (4:2:0, 4:2:2, 4:4:0, 4:4:4, and at reductions where it scales chroma up to luma), and one it does
+// not (4:1:1). The picture's noise and saturated colours take every channel to both of its ends;
+// the sizes give bands that end on an odd row and rows that end within a step, and the largest one
+// is written straight to memory.
+TEST(Orientation, TheTurnedDecodeIsTheStoredOneMoved) {
+  struct Picture {
+    int width, height, lumaH, lumaV;
+    bool progressive;
+    std::vector<int> reductions;
+  };
+  const Picture pictures[] = {
+      {301, 263, 2, 2, false, {1, 2, 4, 8}}, {263, 301, 2, 1, false, {1, 2, 8}},
+      {150, 97, 1, 2, false, {1, 2}},       {97, 150, 1, 1, false, {1, 4}},
+      {75, 41, 2, 2, true, {1, 2}},         {33, 17, 4, 1, false, {1}},
+      {1, 1, 2, 2, false, {1}},             {2101, 1403, 2, 2, false, {1}},
+  };
+  WithEachCopy([&] {
+#if defined(__x86_64__) || defined(__i386__)
+    if (picture::VectorCopiesUsed() && __builtin_cpu_supports("avx2")) ASSERT_TRUE(picture::YccTurnsUsed());
+#endif
+    if (!picture::VectorCopiesUsed()) ASSERT_FALSE(picture::YccTurnsUsed());
+    for (const Picture& p : pictures) {
+      fixture::JpegPicture source;
+      source.width = p.width;
+      source.height = p.height;
+      source.lumaH = p.lumaH;
+      source.lumaV = p.lumaV;
+      source.progressive = p.progressive;
+      source.quality = 85;
+      source.pixel = [](int x, int y, std::uint8_t* rgb) {
+        for (std::uint32_t c = 0; c < 3; ++c) {
+          const std::uint32_t noise = fixture::PixelHash(x, y, c);
+          // Saturated blocks here and there, noise in between.
+          rgb[c] = ((x / 24 + y / 16 + static_cast<int>(c)) % 5 == 0) ? (noise & 1 ? 255 : 0)
+                                                                       : static_cast<std::uint8_t>(noise);
+        }
+      };
+      const fixture::Bytes jpeg = fixture::EncodeJpeg(source);
+      for (int n : p.reductions) {
+        BufferTarget stored;
+        ASSERT_TRUE(picture::DecodeJpegMemory(jpeg.data(), jpeg.size(), n, stored));
+        const PixelSize size{stored.width, stored.height};
+        for (const Orientation o : kAll) {
+          if (p.width > 1000 && !picture::SwapsSides(o)) continue;  // rows are not written another way
+          SCOPED_TRACE(testing::Message() << p.width << " x " << p.height << " sampled " << p.lumaH << "x"
+                                          << p.lumaV << (p.progressive ? ", progressive" : "") << " at " << n
+                                          << ", orientation " << int(o));
+          BufferTarget turned;
+          ASSERT_TRUE(
+              picture::DecodeJpegMemory(jpeg.data(), jpeg.size(), n, turned, picture::kAnyPixelCount, o));
+          const PixelSize upright = picture::TurnedSize(size, o);
+          ASSERT_EQ(turned.width, upright.width);
+          ASSERT_EQ(turned.height, upright.height);
+          for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) {
+              const picture::PixelPoint at = picture::TurnedPoint({x, y}, size, o);
+              const std::uint8_t* want = stored.At(x, y);
+              const std::uint8_t* got = turned.At(at.x, at.y);
+              ASSERT_TRUE(want[0] == got[0] && want[1] == got[1] && want[2] == got[2])
+                  << "stored pixel " << x << ", " << y;
+            }
+          }
+          // The rows' padding is not the picture's.
+          for (int v = 0; v < turned.height; ++v) {
+            for (std::size_t b = 3 * static_cast<std::size_t>(turned.width); b < turned.stride; ++b) {
+              ASSERT_EQ(turned.pixels[turned.stride * static_cast<std::size_t>(v) + b], 0xAB);
+            }
+          }
+        }
+      }
+    }
+  });
 }
 
 // CMYK rows are converted before they are turned: an ink square in the stored top-left corner.
