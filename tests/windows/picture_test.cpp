@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "fixture/jpeg_writer.h"
 #include "dib/fit_draw.h"
 #include "dib/picture.h"
+#include "picture/orientation.h"
+#include "picture/turn_rows.h"
+#include "picture/ycc_turn.h"
 #include "tests/windows/pump.h"
 #include "tests/windows/win_test_support.h"
 
@@ -66,6 +70,62 @@ TEST(Picture, ReductionRequests) {
     ASSERT_TRUE(Decode(picture, jpeg, c.n)) << c.n;
     EXPECT_EQ(picture.m_width, c.width);
     EXPECT_EQ(picture.m_height, c.height);
+  }
+}
+
+// A photo on its side lands in the bitmap as the stored decode moved, byte for byte, whether the
+// processor converts it on its way into place (AVX2, chosen at run time by both builds) or the
+// library converts and the rows are turned after: each 4:2:0 band and strip edge, in both builds'
+// code.
+TEST(Picture, ATurnedPhotoIsTheStoredOneMoved) {
+  fixture::JpegPicture source;
+  source.width = 301;
+  source.height = 263;
+  source.quality = 85;
+  source.pixel = [](int x, int y, std::uint8_t* rgb) {
+    for (std::uint32_t c = 0; c < 3; ++c) rgb[c] = static_cast<std::uint8_t>(fixture::PixelHash(x, y, c));
+  };
+  const Bytes jpeg = Jpeg(source);
+  // Pixel (x, y) from the top-left, read from the bitmap's own memory.
+  struct Bits {
+    explicit Bits(const CPicture& picture) : height(picture.m_height) {
+      DIBSECTION dib = {};
+      GetObjectA(picture.m_bitmap.Get(), sizeof dib, &dib);
+      base = static_cast<const std::uint8_t*>(dib.dsBm.bmBits);
+      pitch = dib.dsBm.bmWidthBytes;
+    }
+    const std::uint8_t* At(int x, int y) const { return base + pitch * (height - 1 - y) + 3 * x; }
+    const std::uint8_t* base = nullptr;
+    int pitch = 0;
+    int height;
+  };
+  struct Release {
+    ~Release() { picture::HoldToPlainCopies(false); }
+  } release;
+  for (bool plain : {true, false}) {
+    picture::HoldToPlainCopies(plain);
+    SCOPED_TRACE(plain ? "plain copies" : picture::YccTurnsUsed() ? "converted into place" : "vector copies");
+    EXPECT_EQ(picture::YccTurnsUsed(), !plain && __builtin_cpu_supports("avx2") != 0);
+    for (int n : {1, 2}) {
+      CPicture stored;
+      ASSERT_TRUE(Decode(stored, jpeg, n));
+      const picture::PixelSize size{stored.m_width, stored.m_height};
+      for (picture::Orientation o : {picture::Orientation::kTranspose, picture::Orientation::kTurn90,
+                                     picture::Orientation::kTransverse, picture::Orientation::kTurn270}) {
+        SCOPED_TRACE(testing::Message() << "orientation " << int(o) << " at " << n);
+        CPicture turned;
+        ASSERT_TRUE(turned.DecodeMemory(jpeg.data(), static_cast<int>(jpeg.size()), n, o));
+        ASSERT_EQ(turned.m_width, size.height);
+        ASSERT_EQ(turned.m_height, size.width);
+        const Bits from(stored), to(turned);
+        for (int y = 0; y < size.height; ++y) {
+          for (int x = 0; x < size.width; ++x) {
+            const picture::PixelPoint at = picture::TurnedPoint({x, y}, size, o);
+            ASSERT_EQ(std::memcmp(from.At(x, y), to.At(at.x, at.y), 3), 0) << x << ", " << y;
+          }
+        }
+      }
+    }
   }
 }
 
