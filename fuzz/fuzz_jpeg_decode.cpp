@@ -1,5 +1,5 @@
 // libFuzzer target over picture::DecodeJpegMemory. The input's first byte picks the reduction request n
-// (1..8), the rest is the JPEG data. The decode core is built with the sanitizers; libjpeg is the
+// (1..8) and, with its high bits, an EXIF Orientation other than 1; the rest is the JPEG data. The decode core is built with the sanitizers; libjpeg is the
 // system's, uninstrumented, so AddressSanitizer sees only what our code reads and writes. Each input is
 // therefore decoded twice: from a heap block of exactly the data's size into one of exactly the
 // picture's (AddressSanitizer's part), and from a copy that ends where an inaccessible page begins into
@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "picture/jpeg_decode.h"
+#include "picture/orientation.h"
 
 namespace {
 
@@ -244,6 +245,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t inp
     for (int y = 0; y < out.height; ++y) {
       const std::uint8_t* p = zeros.row(y);
       for (int x = 0; x < out.width; ++x, p += 3) KAMVISTA_REQUIRE(p[0] == p[1] && p[1] == p[2]);
+    }
+  }
+
+  // Turned, the picture is the one decoded as stored, moved, byte for byte, whichever way the decoder
+  // takes to turn it (a colour photo on its side is converted on its way into place, anything else
+  // turned after the library's conversion). Into exact memory, so that a write past the upright rows
+  // is AddressSanitizer's to report.
+  const auto orientation = static_cast<picture::Orientation>(2 + (input[0] / 8) % 7);
+  Target turned(0x00, Target::Memory::kExact);
+  const bool turnedOk =
+      picture::DecodeJpegMemory(data.get(), size, n, turned, picture::kAnyPixelCount, orientation);
+  KAMVISTA_REQUIRE(turned.calls() == 1);
+  const picture::PixelSize stored{out.width, out.height};
+  const picture::PixelSize upright = picture::TurnedSize(stored, orientation);
+  KAMVISTA_REQUIRE(turned.size().width == upright.width && turned.size().height == upright.height);
+  if (!turned.allocated()) return 0;  // over the budget as its rows are padded
+  KAMVISTA_REQUIRE(turnedOk);
+  for (int y = 0; y < out.height; ++y) {
+    const std::uint8_t* from = zeros.row(out.height - 1 - y);
+    for (int x = 0; x < out.width; ++x, from += 3) {
+      const picture::PixelPoint at = picture::TurnedPoint({x, y}, stored, orientation);
+      KAMVISTA_REQUIRE(std::memcmp(from, turned.row(upright.height - 1 - at.y) + 3 * at.x, 3) == 0);
     }
   }
   return 0;

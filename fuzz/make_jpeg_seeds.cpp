@@ -1,5 +1,6 @@
 // Writes the seed corpus of the JPEG decoder's fuzzer into the folder given. Each seed is one byte that
-// picks the reduction request, then a JPEG: every colour model the decoder converts, progressive and
+// picks the reduction request and an orientation, then a JPEG: every colour model the decoder
+// converts, each chroma sampling it converts on the way into place, progressive and
 // sequential, sizes that do not fill a block, restart markers, arithmetic coding, and the damaged
 // files a viewer meets (cut short, a segment running past the end, a frame too large to show). Built
 // from code so that no binary sits in the repository and the seeds follow the fixture writer.
@@ -110,9 +111,11 @@ int main(int argc, char** argv) {
   }
   const std::string folder = argv[1];
   Seeds seeds;
-  // The byte in front is the fuzzer's n: 1 + byte % 8.
+  // The byte in front is the fuzzer's n, 1 + byte % 8, and its orientation, 2 + byte / 8 % 7: the
+  // seeds take the seven in turn.
+  int turn = 0;
   const auto add = [&](const std::string& name, int n, const Bytes& jpeg) {
-    Bytes seed{static_cast<std::uint8_t>(n - 1)};
+    Bytes seed{static_cast<std::uint8_t>(n - 1 + 8 * (turn++ % 7))};
     seed.insert(seed.end(), jpeg.begin(), jpeg.end());
     seeds.emplace_back(name + "_n" + std::to_string(n), std::move(seed));
   };
@@ -178,6 +181,13 @@ int main(int argc, char** argv) {
     const Bytes base = EncodeJpeg(Quadrants(40, 24));
     const Bytes progressive = EncodeJpeg(Picture(40, 24, JpegColour::kRgb, true));
 
+    // Chroma sampled 4:2:2, 4:4:0 and 4:4:4, where photos on their side are converted by the decoder.
+    for (const auto& [h, v] : {std::pair<int, int>{2, 1}, {1, 2}, {1, 1}}) {
+      fixture::JpegPicture sampled = Picture(161, 121, JpegColour::kRgb, false);
+      sampled.lumaH = h;
+      sampled.lumaV = v;
+      add("rgb_" + std::to_string(h) + "x" + std::to_string(v) + "_161x121", 1, EncodeJpeg(sampled));
+    }
     // A camera's EXIF segment in front of the frame, as photos have it.
     const Bytes tiff = Tiff(ByteOrder::kIntel)
                            .Ifd0({Ascii(0x010F, "KAMVISTA"), Short(0x0112, 1), ExifPointer()})

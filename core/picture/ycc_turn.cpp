@@ -37,22 +37,22 @@ bool HasAvx2() {
   return has;
 }
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+// Each function of the one pass is compiled for AVX2 (an attribute both compilers take).
+#define KAMVISTA_AVX2 __attribute__((target("avx2")))
 
 // Bytes a transposed row holds: a band's rows, and the 16 more that a run's first pixel taken on its
 // own shifts the reading by, rounded up to a whole transpose.
 constexpr int kTilePitch = kMaxYccBandRows + 32;
 
 // The steps below keep their values in registers only when they are part of the loop that uses them.
-#define KAMVISTA_INLINE inline __attribute__((always_inline))
+#define KAMVISTA_INLINE inline __attribute__((always_inline)) KAMVISTA_AVX2
 
 KAMVISTA_INLINE __m128i Load16(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
 // Two blocks of 16 rows by 16 bytes turned into 16 columns each, one block in each half of the
 // registers: row i of the low block starts at low[i] + lowAt, of the high one at high[i] + highAt;
 // column c lands at lowOut + c * pitch and highOut + c * pitch.
-void Transpose16(const std::uint8_t* const* low, std::size_t lowAt, const std::uint8_t* const* high,
+KAMVISTA_AVX2 void Transpose16(const std::uint8_t* const* low, std::size_t lowAt, const std::uint8_t* const* high,
                  std::size_t highAt, std::uint8_t* lowOut, std::uint8_t* highOut) {
   __m256i r[16];
 #pragma GCC unroll 16
@@ -228,7 +228,7 @@ KAMVISTA_INLINE void ConvertRuns(const std::uint8_t* const* luma, const std::uin
   }
 }
 
-void TurnBand(const YccBand& band, const ColumnsInto& into) {
+KAMVISTA_AVX2 void TurnBand(const YccBand& band, const ColumnsInto& into) {
   const int count = band.count;
   const bool ascending = into.ascending;
   // Whole steps of 32, and the shift of a run whose first pixel has a chroma sample to itself: when
@@ -296,7 +296,7 @@ void TurnBand(const YccBand& band, const ColumnsInto& into) {
 }
 
 #undef KAMVISTA_INLINE
-#pragma GCC pop_options
+#undef KAMVISTA_AVX2
 #endif
 
 }  // namespace
