@@ -29,7 +29,10 @@ constexpr JDIMENSION kBandRows = 128;
 // Where stored rows stay rows, only mirrored, nothing is gained by waiting for more of them: a band of
 // a few rows is turned while the processor still holds what the library wrote.
 constexpr JDIMENSION kMirroredBandRows = 8;
-static_assert(kBandRows == kMaxYccBandRows, "a band of raw rows is converted whole");
+// The library's raw rows take a byte and a half a pixel where converted ones take four, so a band of
+// them can be taller and its runs longer: each upright row is gone back to, and its memory page
+// looked up again, half as often. 256 rows of a 6000-pixel photo are 2.3 MB.
+constexpr JDIMENSION kRawBandRows = kMaxYccBandRows;
 
 struct Input {
   const std::uint8_t* data;
@@ -96,12 +99,14 @@ struct JpegDecode::State {
   JSAMPROW band[kBandRows] = {};
   JDIMENSION bandRows = kBandRows;
   std::size_t bandPitch = 0;
-  // For a colour photo on its side, the library's raw output instead: a band of each component's
-  // rows, converted on their way into place. rawRead is the luma rows one read gives, null rows
-  // when the library converts.
-  JSAMPROW raw[3][kBandRows] = {};
+  // For a colour photo whose rows are not upright rows as they are, the library's raw output
+  // instead: a band of each component's rows, converted on their way into place. rawRead is the
+  // luma rows one read gives, 0 when the library converts; rawReads the reads a band takes.
+  JSAMPROW raw[3][kRawBandRows] = {};
   JDIMENSION rawRead = 0;
+  JDIMENSION rawReads = 0;
   JDIMENSION rawPerRead[3] = {};
+  JSAMPLE* rawScratch = nullptr;
   int across = 1;
   int down = 1;
 };
@@ -132,7 +137,7 @@ bool RawTurnable(const jpeg_decompress_struct* cinfo, int* across, int* down) {
   const auto ratio = [](int luma, int chroma) { return chroma > 0 && luma % chroma == 0 ? luma / chroma : 0; };
   *across = ratio(wide, chromaWide);
   *down = ratio(tall, chromaTall);
-  return (*across == 1 || *across == 2) && (*down == 1 || *down == 2) && kBandRows % tall == 0;
+  return (*across == 1 || *across == 2) && (*down == 1 || *down == 2) && kRawBandRows % tall == 0;
 }
 
 // These run inside the error trap, whose jump back skips their frames: they own nothing with a
@@ -174,8 +179,7 @@ bool BeginTrapped(State* s, const Input* input, int n) {
   }
   // Before the library starts, which for a progressive file means setting up the whole frame.
   jpeg_calc_output_dimensions(cinfo);
-  const bool raw = SwapsSides(s->turned->orientation()) && YccTurnsUsed() &&
-                   RawTurnable(cinfo, &s->across, &s->down);
+  const bool raw = banded && YccTurnsUsed() && RawTurnable(cinfo, &s->across, &s->down);
   cinfo->raw_data_out = raw ? TRUE : FALSE;
   if (std::uint64_t{cinfo->output_width} * cinfo->output_height > input->maxPixels) return false;
   // The library would read every scan of a progressive file inside jpeg_start_decompress. In its
@@ -192,11 +196,19 @@ bool BeginTrapped(State* s, const Input* input, int n) {
   if (raw) {
     // Each row readable past its blocks, as the conversion reads in whole steps, and zeroed there.
     s->rawRead = static_cast<JDIMENSION>(cinfo->max_v_samp_factor * cinfo->min_DCT_scaled_size);
+    // Columns gather a tall band for long runs; rows that stay rows go a row of blocks at a time,
+    // while the cache still holds it.
+    const bool columns = SwapsSides(s->turned->orientation());
+    s->rawReads = columns ? kRawBandRows / s->rawRead : 1;
+    if (!columns) {
+      s->rawScratch =
+          static_cast<JSAMPLE*>((*cinfo->mem->alloc_large)(common, JPOOL_IMAGE, YccMirrorBytes(static_cast<int>(width))));
+    }
     for (int c = 0; c < 3; ++c) {
       const jpeg_component_info& component = cinfo->comp_info[c];
       const std::size_t pitch = (std::size_t{component.width_in_blocks} * component.DCT_scaled_size + 64 + 63) & ~std::size_t{63};
       s->rawPerRead[c] = static_cast<JDIMENSION>(component.v_samp_factor * component.DCT_scaled_size);
-      const JDIMENSION rows = kBandRows / s->rawRead * s->rawPerRead[c];
+      const JDIMENSION rows = s->rawReads * s->rawPerRead[c];
       auto* block = static_cast<JSAMPLE*>((*cinfo->mem->alloc_large)(common, JPOOL_IMAGE, pitch * rows));
       std::memset(block, 0, pitch * rows);
       for (JDIMENSION i = 0; i < rows; ++i) s->raw[c][i] = block + pitch * i;
@@ -239,7 +251,7 @@ JpegDecode::Progress AdvanceTrapped(State* s, const std::function<bool()>* pause
   while (s->rawRead != 0 && cinfo->output_scanline < height) {
     const JDIMENSION first = cinfo->output_scanline;
     JDIMENSION rows = 0;
-    while (rows < kBandRows && cinfo->output_scanline < height) {
+    while (rows < s->rawReads * s->rawRead && cinfo->output_scanline < height) {
       const JDIMENSION reads = rows / s->rawRead;
       JSAMPARRAY planes[3];
       for (int c = 0; c < 3; ++c) planes[c] = s->raw[c] + reads * s->rawPerRead[c];
@@ -247,8 +259,8 @@ JpegDecode::Progress AdvanceTrapped(State* s, const std::function<bool()>* pause
       rows += s->rawRead;
     }
     const int count = static_cast<int>(rows < height - first ? rows : height - first);
-    turned.PutYccRows(static_cast<int>(first),
-                      YccBand{s->raw[0], s->raw[1], s->raw[2], s->across, s->down, static_cast<int>(width), count});
+    turned.PutYccRows(static_cast<int>(first), YccBand{s->raw[0], s->raw[1], s->raw[2], s->across, s->down,
+                                                       static_cast<int>(width), count, s->rawScratch});
     if (cinfo->output_scanline < height && paused()) return JpegDecode::Progress::kPaused;
   }
   while (cinfo->output_scanline < height) {

@@ -88,6 +88,17 @@ ColumnsInto TurnedTarget::ColumnsFrom(int first) const {
       stride_ * static_cast<std::size_t>(height_) >= kStreamedBytes};
 }
 
-void TurnedTarget::PutYccRows(int first, const YccBand& band) { YccBandAsColumns(band, ColumnsFrom(first)); }
+void TurnedTarget::PutYccRows(int first, const YccBand& band) {
+  if (SwapsSides(orientation_)) {
+    YccBandAsColumns(band, ColumnsFrom(first));
+    return;
+  }
+  std::uint8_t* rows[kMaxYccBandRows];
+  for (int i = 0; i < band.count; ++i) {
+    const int y = first + i;
+    rows[i] = UprightRow(FlipsRows(orientation_) ? stored_.height - 1 - y : y);
+  }
+  YccBandMirrored(band, rows);
+}
 
 }  // namespace picture

@@ -71,8 +71,8 @@ class TurnedTarget {
   void PutRows(int first, int count, const std::uint8_t* rows, std::size_t pitch, std::size_t pixelBytes = 3);
 
   // A band of the library's raw colour rows from stored row `first` on, converted on their way into
-  // place; only for the orientations that make stored columns upright rows (5 to 8), and only where
-  // YccTurnsUsed().
+  // place; for the orientations whose stored rows are not upright rows as they are (2, 3, 5 to 8),
+  // and only where YccTurnsUsed().
   void PutYccRows(int first, const YccBand& band);
 
   // Where stored row y goes whole as 24-bit BGR, or nullptr when its pixels move within the row or to a

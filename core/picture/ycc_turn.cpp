@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // The one pass is written for AVX2, which the library's own conversion uses where the processor has
 // it: with less, it would be slower than the library's conversion and the turn after it. Both builds
@@ -188,8 +189,9 @@ KAMVISTA_INLINE void Store32(const __m256i (&sums)[3][2], std::uint8_t* out) {
 }
 
 // `count` pixels of kRuns luma runs sharing their chroma runs: pixel j's chroma is sample
-// (j + phase) / down. Works in whole steps of 32 pixels, reading and writing past `count`.
-template <int kRuns>
+// (j + phase) / down. Works in whole steps of 32 pixels, reading past `count`, and writing past it
+// too unless kExact.
+template <int kRuns, bool kExact = false>
 KAMVISTA_INLINE void ConvertRuns(const std::uint8_t* const* luma, const std::uint8_t* cb, const std::uint8_t* cr, int count,
                  int down, int phase, std::uint8_t* const* out) {
   int start = 0;
@@ -223,7 +225,14 @@ KAMVISTA_INLINE void ConvertRuns(const std::uint8_t* const* luma, const std::uin
         sums[channel][0] = _mm256_add_epi16(y0, terms[channel][0]);
         sums[channel][1] = _mm256_add_epi16(y1, terms[channel][1]);
       }
-      Store32(sums, out[k] + 3 * static_cast<std::size_t>(j));
+      std::uint8_t* const to = out[k] + 3 * static_cast<std::size_t>(j);
+      if (kExact && count - j < 32) {
+        std::uint8_t last[96];
+        Store32(sums, last);
+        std::memcpy(to, last, 3 * static_cast<std::size_t>(count - j));
+      } else {
+        Store32(sums, to);
+      }
     }
   }
 }
@@ -295,6 +304,49 @@ KAMVISTA_AVX2 void TurnBand(const YccBand& band, const ColumnsInto& into) {
   if (into.streamed) EndStreamedRuns();
 }
 
+
+// The room in front of a reversed row that its last step writes into.
+constexpr std::size_t kReversedSlack = 32;
+
+// to[u] = from[n - 1 - u] for u below n, in steps of 32 read from `from` on (past n) and written
+// backwards from to + n, down to kReversedSlack bytes before `to`.
+KAMVISTA_INLINE void Reversed(const std::uint8_t* from, int n, std::uint8_t* to) {
+  const __m256i backwards = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13,
+                                             12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  for (int i = 0; i < n; i += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + n - i - 32),
+                        _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, backwards), 0x4E));
+  }
+}
+
+// Each reversed row of the working memory: its slack, the row, and what the conversion's whole steps
+// read past it.
+std::size_t ReversedPitch(int width) { return (kReversedSlack + static_cast<std::size_t>(width) + 96 + 31) & ~std::size_t{31}; }
+
+KAMVISTA_AVX2 void MirrorBand(const YccBand& band, std::uint8_t* const* rows) {
+  const int width = band.width;
+  const int chromaWidth = (width - 1) / band.across + 1;
+  // Read from its right end, a row of odd width starts with a pixel whose chroma sample is its own.
+  const int phase = band.across == 2 && width % 2 == 1 ? 1 : 0;
+  const std::size_t pitch = ReversedPitch(width);
+  std::uint8_t* const luma[2] = {band.scratch + kReversedSlack, band.scratch + pitch + kReversedSlack};
+  std::uint8_t* const cb = band.scratch + 2 * pitch + kReversedSlack;
+  std::uint8_t* const cr = band.scratch + 3 * pitch + kReversedSlack;
+  for (int i = 0; i < band.count; i += band.down) {
+    Reversed(band.cb[i / band.down], chromaWidth, cb);
+    Reversed(band.cr[i / band.down], chromaWidth, cr);
+    Reversed(band.luma[i], width, luma[0]);
+    if (band.down == 2 && i + 1 < band.count) {
+      // The two rows of a chroma row share its terms.
+      Reversed(band.luma[i + 1], width, luma[1]);
+      ConvertRuns<2, true>(luma, cb, cr, width, band.across, phase, rows + i);
+    } else {
+      ConvertRuns<1, true>(luma, cb, cr, width, band.across, phase, rows + i);
+    }
+  }
+}
+
 #undef KAMVISTA_INLINE
 #undef KAMVISTA_AVX2
 #endif
@@ -315,6 +367,24 @@ void YccBandAsColumns(const YccBand& band, const ColumnsInto& into) {
 #else
   (void)band;
   (void)into;
+#endif
+}
+
+std::size_t YccMirrorBytes(int width) {
+#if defined(KAMVISTA_YCC_TURNS)
+  return 4 * ReversedPitch(width);
+#else
+  (void)width;
+  return 0;
+#endif
+}
+
+void YccBandMirrored(const YccBand& band, std::uint8_t* const* rows) {
+#if defined(KAMVISTA_YCC_TURNS)
+  if (band.count > 0 && band.width > 0) MirrorBand(band, rows);
+#else
+  (void)band;
+  (void)rows;
 #endif
 }
 

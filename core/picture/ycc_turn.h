@@ -5,6 +5,7 @@
 // would have written, moved.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "picture/turn_rows.h"
@@ -23,10 +24,12 @@ struct YccBand {
   int down;
   int width;  // pixels a stored row
   int count;
+  // For rows that stay rows: working memory of YccMirrorBytes(width) bytes; null otherwise.
+  std::uint8_t* scratch = nullptr;
 };
 
 // The most rows a band may have.
-constexpr int kMaxYccBandRows = 128;
+constexpr int kMaxYccBandRows = 256;
 
 // Whether the processor has what the one pass needs (AVX2) and the copies are not held to the plain
 // ones: otherwise the library converts and the band is turned as converted rows.
@@ -35,5 +38,10 @@ bool YccTurnsUsed();
 // Writes the band's stored column x as a run of upright row pixels, as CopyBandAsColumns places
 // converted rows. Only where YccTurnsUsed().
 void YccBandAsColumns(const YccBand& band, const ColumnsInto& into);
+
+// Writes the band's stored row i mirrored into upright row rows[i], its width's pixels exactly:
+// orientations 2 and 3. Only where YccTurnsUsed().
+std::size_t YccMirrorBytes(int width);
+void YccBandMirrored(const YccBand& band, std::uint8_t* const* rows);
 
 }  // namespace picture
