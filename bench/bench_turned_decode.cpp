@@ -17,6 +17,7 @@
 #include "bench/paired_rounds.h"
 #include "picture/jpeg_decode.h"
 #include "picture/orientation.h"
+#include "picture/ycc_turn.h"
 
 namespace {
 
@@ -72,6 +73,9 @@ int main(int argc, char** argv) {
     const fixture::Bytes photo = fixture::EncodeJpeg(bench::CameraLikePicture(kWidth, kHeight, kQuality));
     std::printf("photo: %dx%d YCbCr 4:2:0, quality %d, %zu bytes, decoded in memory; %d rounds\n", kWidth,
                 kHeight, kQuality, photo.size(), rounds);
+    std::printf("turned %s\n", picture::YccTurnsUsed()
+                                    ? "as the library's raw rows are converted (this processor has AVX2)"
+                                    : "after the library's conversion (no AVX2 here)");
     const auto decode = [&photo](int n, bench::OutputBuffer& out, Orientation o) {
       return picture::DecodeJpegMemory(photo.data(), photo.size(), n, out.target, picture::kAnyPixelCount, o);
     };
@@ -105,13 +109,10 @@ int main(int argc, char** argv) {
                   size.width, size.height);
       bench::PrintSideHead("stored");
       for (std::size_t i = 1; i < sides.size(); ++i) {
-        // The half turn keeps rows as rows: a reference for what mirroring costs, not held to the bar.
-        const bool held = kTurns[i - 1].orientation != Orientation::kTurn180;
-        const bool met = bench::PrintSide(sides[i].name, figures[i], figures[0], kTarget);
-        allMet = allMet && (met || !held);
+        allMet = bench::PrintSide(sides[i].name, figures[i], figures[0], kTarget) && allMet;
       }
     }
-    std::printf("\nOrientations 6 and 8 at every reduction, target " KAMVISTA_BENCH_LESS_OR_EQUAL
+    std::printf("\nEach turn at every reduction, target " KAMVISTA_BENCH_LESS_OR_EQUAL
                 " %.2f: %s\n",
                 kTarget, allMet ? "met" : "MISSED");
   } catch (const std::exception& e) {

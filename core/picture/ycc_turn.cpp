@@ -126,16 +126,18 @@ struct Terms {
 
 KAMVISTA_INLINE Terms TermsOf(const std::uint8_t* cb, const std::uint8_t* cr) {
   const __m256i centre = _mm256_set1_epi16(128);
-  const __m256i two = _mm256_set1_epi16(2);
-  const __m256i none = _mm256_setzero_si256();
+  const __m256i one = _mm256_set1_epi16(1);
   const __m256i u = _mm256_sub_epi16(_mm256_cvtepu8_epi16(Load16(cb)), centre);
   const __m256i v = _mm256_sub_epi16(_mm256_cvtepu8_epi16(Load16(cr)), centre);
-  // 1.772 = 2 - 0.228; 1.402 = 1 + 0.402; -0.71414 = -1 + 0.28586. The half for rounding comes in
-  // as 2 x 2^14 where a sample's pair has room for it.
-  const __m256i blue = Scaled(u, two, Factors(-14942, 16384), none);
-  const __m256i red = Scaled(v, two, Factors(26345, 16384), none);
+  // 1.772 = 2 - 0.228; 1.402 = 1 + 0.402; -0.71414 = -1 + 0.28586. A single product rounded as the
+  // library rounds it, (s f + 2^15) >> 16, is ((2s f) >> 16, plus 1) >> 1: the high half of the
+  // doubled sample's product.
+  const __m256i u2 = _mm256_add_epi16(u, u);
+  const __m256i v2 = _mm256_add_epi16(v, v);
+  const __m256i blue = _mm256_srai_epi16(_mm256_add_epi16(_mm256_mulhi_epi16(u2, _mm256_set1_epi16(-14942)), one), 1);
+  const __m256i red = _mm256_srai_epi16(_mm256_add_epi16(_mm256_mulhi_epi16(v2, _mm256_set1_epi16(26345)), one), 1);
   const __m256i green = Scaled(u, v, Factors(-22554, 18734), _mm256_set1_epi32(32768));
-  return {_mm256_add_epi16(_mm256_add_epi16(blue, u), u), _mm256_sub_epi16(green, v), _mm256_add_epi16(red, v)};
+  return {_mm256_add_epi16(blue, u2), _mm256_sub_epi16(green, v), _mm256_add_epi16(red, v)};
 }
 
 // Each of 16 words twice: the first eight doubled in the first register, the rest in the second.
