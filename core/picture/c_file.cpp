@@ -1,6 +1,7 @@
 #include "picture/c_file.h"
 
 #include <limits>
+#include <new>
 
 namespace picture {
 
@@ -32,6 +33,25 @@ std::optional<std::uint64_t> LengthOf(std::FILE* file) {
   const auto length = PositionOf(file);
   if (!length || !SeekTo(file, 0)) return std::nullopt;
   return length;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWhole(std::FILE* file, std::uint64_t maxBytes) {
+  const auto length = LengthOf(file);
+  if (!length || *length > maxBytes) return std::nullopt;
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes.resize(static_cast<std::size_t>(*length));
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+  if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) return std::nullopt;
+  return bytes;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const char* path, std::uint64_t maxBytes) {
+  const CFile file = OpenForReading(path);
+  if (!file) return std::nullopt;
+  return ReadWhole(file.get(), maxBytes);
 }
 
 }  // namespace picture

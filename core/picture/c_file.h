@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace picture {
 
@@ -21,5 +22,11 @@ bool SeekTo(std::FILE* file, std::uint64_t position);
 std::optional<std::uint64_t> PositionOf(std::FILE* file);
 // The length of the file, leaving it at its start; nothing when it can't be told.
 std::optional<std::uint64_t> LengthOf(std::FILE* file);
+
+// The whole file, read from its start; nothing when it is longer than maxBytes, can't be read or the
+// memory can't be had. A decoder that cannot stop takes the file this way and lets go of it before
+// it decodes: the photo's table is read meanwhile, by a reader that opens the file for itself alone.
+std::optional<std::vector<std::uint8_t>> ReadWhole(std::FILE* file, std::uint64_t maxBytes);
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const char* path, std::uint64_t maxBytes);
 
 }  // namespace picture

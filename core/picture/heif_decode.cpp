@@ -3,6 +3,7 @@
 #include <libheif/heif.h>
 
 #include <memory>
+#include <vector>
 
 #include "picture/c_file.h"
 #include "picture/heif_items.h"
@@ -65,13 +66,17 @@ void InitialiseLibraryOnce() {
 // An open HEIF file that libheif has read the boxes of, or nothing.
 struct OpenHeif {
   CFile file;
-  std::unique_ptr<FileReader> reader;  // where libheif keeps reading from during the decode
+  std::unique_ptr<FileReader> reader;  // where libheif keeps reading from, for a file held open
+  std::vector<std::uint8_t> bytes;     // or the file itself, let go of
   Context context;
 };
 
+enum class Holding { kFile, kBytes };
+
 // maxPixels bounds the canvases of the file's grid and overlay items, which libheif allocates as
-// their descriptions say before any size of the item could be checked.
-std::optional<OpenHeif> Open(const char* path, std::uint64_t maxPixels) {
+// their descriptions say before any size of the item could be checked. A decode takes the file's
+// bytes and lets go of it; a look at the sizes reads only the boxes, from the file.
+std::optional<OpenHeif> Open(const char* path, std::uint64_t maxPixels, Holding holding) {
   InitialiseLibraryOnce();
   OpenHeif heif;
   heif.file = OpenForReading(path);
@@ -82,12 +87,21 @@ std::optional<OpenHeif> Open(const char* path, std::uint64_t maxPixels) {
   const auto tables = ReadHeifItemTables(heif.file.get(), *length, kMaxHeifItems);
   if (tables && (tables->items > kMaxHeifItems || tables->largestCanvas > maxPixels)) return std::nullopt;
   if (!SeekTo(heif.file.get(), 0)) return std::nullopt;
-  heif.reader.reset(new FileReader{heif.file.get(), *length});
   heif.context.reset(heif_context_alloc());
   if (!heif.context) return std::nullopt;
-  if (heif_context_read_from_reader(heif.context.get(), &kFileReader, heif.reader.get(), nullptr).code !=
-      heif_error_Ok)
-    return std::nullopt;
+  heif_error read;
+  if (holding == Holding::kBytes) {
+    auto bytes = ReadWhole(heif.file.get(), kMaxPictureFileBytes);
+    if (!bytes) return std::nullopt;
+    heif.bytes = std::move(*bytes);
+    heif.file.reset();
+    read = heif_context_read_from_memory_without_copy(heif.context.get(), heif.bytes.data(), heif.bytes.size(),
+                                                      nullptr);
+  } else {
+    heif.reader.reset(new FileReader{heif.file.get(), *length});
+    read = heif_context_read_from_reader(heif.context.get(), &kFileReader, heif.reader.get(), nullptr);
+  }
+  if (read.code != heif_error_Ok) return std::nullopt;
   return heif;
 }
 
@@ -116,7 +130,7 @@ bool WithinBound(int width, int height, std::uint64_t maxPixels) {
 
 bool DecodeHeifFile(const char* path, HeifImage which, int n, PixelTarget& target, std::uint64_t maxPixels,
                     std::uint32_t background) {
-  auto heif = Open(path, maxPixels);
+  auto heif = Open(path, maxPixels, Holding::kBytes);
   if (!heif) return false;
   const Handle handle = ThumbnailOrPrimary(heif->context.get(), which);
   if (!handle) return false;
@@ -153,7 +167,7 @@ bool DecodeHeifFile(const char* path, HeifImage which, int n, PixelTarget& targe
 }
 
 std::optional<PixelSize> HeifFileSize(const char* path, HeifImage which) {
-  const auto heif = Open(path, kAnyPixelCount);
+  const auto heif = Open(path, kAnyPixelCount, Holding::kFile);
   if (!heif) return std::nullopt;
   const Handle handle = ThumbnailOrPrimary(heif->context.get(), which);
   if (!handle) return std::nullopt;

@@ -10,4 +10,8 @@ namespace picture {
 
 constexpr std::uint64_t kMaxPicturePixels = 105 * 1000 * 1000;
 
+// The longest file a decoder that reads its file whole takes: a photo of the largest size above,
+// stored losslessly, is some 200 MB.
+constexpr std::uint64_t kMaxPictureFileBytes = 256 * 1024 * 1024;
+
 }  // namespace picture

@@ -12,12 +12,8 @@ namespace picture {
 namespace {
 
 // The headers that declare the size come first: RIFF, then VP8, VP8L or VP8X, each with the size in
-// its first bytes. The rest of the file is fed to the decoder in blocks of this size.
+// its first bytes, well inside the first block of this size.
 constexpr std::size_t kBlockBytes = 64 * 1024;
-
-struct IncrementalDecoder {
-  void operator()(WebPIDecoder* d) const { WebPIDelete(d); }
-};
 
 // The first block of the file and what libwebp makes of its headers.
 struct Head {
@@ -34,30 +30,20 @@ std::optional<Head> ReadHead(std::FILE* file) {
   return head;
 }
 
-// Feeds the head and then the rest of the file to an incremental decode set up by `config`.
-bool DecodeInBlocks(std::FILE* file, const Head& head, WebPDecoderConfig& config) {
-  const std::unique_ptr<WebPIDecoder, IncrementalDecoder> decoder(WebPIDecode(nullptr, 0, &config));
-  if (!decoder) return false;
-  VP8StatusCode status = WebPIAppend(decoder.get(), head.bytes.data(), head.bytes.size());
-  std::vector<std::uint8_t> block(kBlockBytes);
-  while (status == VP8_STATUS_SUSPENDED) {
-    const std::size_t got = std::fread(block.data(), 1, block.size(), file);
-    if (got == 0) return false;  // the file ended before the picture did
-    status = WebPIAppend(decoder.get(), block.data(), got);
-  }
-  return status == VP8_STATUS_OK;
-}
-
 }  // namespace
 
 bool DecodeWebpFile(const char* path, int n, PixelTarget& target, std::uint64_t maxPixels,
                     std::uint32_t background) {
-  const CFile file = OpenForReading(path);
+  CFile file = OpenForReading(path);
   if (!file) return false;
   const auto head = ReadHead(file.get());
   if (!head || head->features.has_animation) return false;
   const int width = head->features.width, height = head->features.height;
   if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > maxPixels) return false;
+  // The file is let go of before the decode, which cannot stop once begun.
+  const auto bytes = ReadWhole(file.get(), kMaxPictureFileBytes);
+  file.reset();
+  if (!bytes) return false;
 
   WebPDecoderConfig config;
   if (!WebPInitDecoderConfig(&config)) return false;
@@ -78,7 +64,7 @@ bool DecodeWebpFile(const char* path, int n, PixelTarget& target, std::uint64_t 
     config.output.u.RGBA.rgba = out + (size.height - 1) * outStride;
     config.output.u.RGBA.stride = -static_cast<int>(outStride);
     config.output.u.RGBA.size = outStride * size.height;
-    return DecodeInBlocks(file.get(), *head, config);
+    return WebPDecode(bytes->data(), bytes->size(), &config) == VP8_STATUS_OK;
   }
   // Alpha is composited afterwards, from rows of the reduced size.
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size.width) * 4 * size.height);
@@ -86,7 +72,7 @@ bool DecodeWebpFile(const char* path, int n, PixelTarget& target, std::uint64_t 
   config.output.u.RGBA.rgba = rgba.data();
   config.output.u.RGBA.stride = size.width * 4;
   config.output.u.RGBA.size = rgba.size();
-  if (!DecodeInBlocks(file.get(), *head, config)) return false;
+  if (WebPDecode(bytes->data(), bytes->size(), &config) != VP8_STATUS_OK) return false;
   WriteBgrRows({rgba.data(), size.width * 4, size.width, size.height, 4}, 1, background, out, outStride);
   return true;
 }

@@ -9,6 +9,7 @@
 
 #include "fixture/bgr_target.h"
 #include "fixture/heif_writer.h"
+#include "tests/native/open_files.h"
 #include "tests/native/temp_path.h"
 
 namespace {
@@ -54,6 +55,25 @@ TEST(HeifDecode, EachOrientationComesOutUpright) {
     ASSERT_TRUE(size);
     EXPECT_EQ(size->width, shown.width);
     EXPECT_EQ(size->height, shown.height);
+  }
+}
+
+// libheif cannot stop once it decodes: the file is read whole and let go of first, for HEVC and AV1,
+// the primary picture and the thumbnail item alike.
+TEST(HeifDecode, TheFileIsLetGoOfBeforeTheDecode) {
+  for (const HeifCodec codec : {HeifCodec::kHevc, HeifCodec::kAv1}) {
+    HeifPicture heif = Quadrants(codec);
+    heif.thumbnail = QuadrantPicture(64, 48);
+    heif.thumbnailBox = 16;
+    const std::string path = Written("held.heic", fixture::EncodeHeif(heif));
+    nativetest::ExpectHeldOpenSeesAnOpenFile(path);
+    for (const HeifImage which : {HeifImage::kPrimary, HeifImage::kThumbnail}) {
+      BgrTarget target;
+      nativetest::HoldingCheck check(target, path);
+      ASSERT_TRUE(DecodeHeifFile(path.c_str(), which, 1, check));
+      EXPECT_TRUE(check.asked);
+      EXPECT_FALSE(check.held);
+    }
   }
 }
 

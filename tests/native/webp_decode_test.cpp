@@ -8,6 +8,7 @@
 
 #include "fixture/bgr_target.h"
 #include "fixture/webp_writer.h"
+#include "tests/native/open_files.h"
 #include "tests/native/temp_path.h"
 
 namespace {
@@ -53,6 +54,21 @@ TEST(WebpDecode, LossyAndLosslessAtEachReduction) {
     ASSERT_TRUE(size);
     EXPECT_EQ(size->width, 64);
     EXPECT_EQ(size->height, 48);
+  }
+}
+
+// The decode does not stop once begun: the file is read whole and let go of first, with alpha and
+// without.
+TEST(WebpDecode, TheFileIsLetGoOfBeforeTheDecode) {
+  for (const Bytes& file : {fixture::EncodeWebpLossy(QuadrantPicture(64, 48)),
+                            fixture::EncodeWebpLossless(QuadrantPicture(64, 48, true))}) {
+    const std::string path = Written("held.webp", file);
+    nativetest::ExpectHeldOpenSeesAnOpenFile(path);
+    BgrTarget target;
+    nativetest::HoldingCheck check(target, path);
+    ASSERT_TRUE(DecodeWebpFile(path.c_str(), 2, check));
+    EXPECT_TRUE(check.asked);
+    EXPECT_FALSE(check.held);
   }
 }
 

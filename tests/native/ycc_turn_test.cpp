@@ -35,9 +35,10 @@ class Pixels : public picture::PixelTarget {
   std::vector<std::uint8_t> memory;
 };
 
-// A plane of `width` x `height` samples, each row readable well past its end as the decoder's are.
+// A plane of `width` x `height` samples, each row readable well past its end as the decoder's are,
+// and rows to spare below, which TurboJPEG reads to fill its last row of blocks.
 struct Plane {
-  Plane(int w, int h) : width(w), height(h), pitch(static_cast<std::size_t>(w) + 64), bytes(pitch * h) {}
+  Plane(int w, int h) : width(w), height(h), pitch(static_cast<std::size_t>(w) + 64), bytes(pitch * (h + 16)) {}
   std::uint8_t* Row(int y) { return &bytes[pitch * static_cast<std::size_t>(y)]; }
   int width, height;
   std::size_t pitch;

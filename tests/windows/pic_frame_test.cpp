@@ -511,6 +511,30 @@ TEST_F(FrameTest, OnlyThePhotoSteppedToLastIsDecoded) {
   }
 }
 
+// The frame decodes a JPEG on this thread between the user's messages, its file open meanwhile. The
+// same photo shown again then (a list of one stepped on) still lists its table, which the reader
+// reads opening the file for itself alone, and the frame ends on the photo.
+TEST_F(FrameTest, ShowingAgainThePhotoUnderDecodeListsItsTable) {
+  const Photo photo = Write("kamvista frame again.jpg", 384, 288, 384);
+  List({photo.path});
+  const HWND frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  m_dialog.ShowCurrent();
+  // Something waits, so the decode stops after its first piece of work, the file still open.
+  PostMessageA(m_dialog.m_window, WM_NULL, 0, 0);
+  MSG message;
+  ASSERT_TRUE(PeekMessageA(&message, frame, WM_LOADPICTURE, WM_LOADPICTURE, PM_REMOVE));
+  DispatchMessageA(&message);
+  ASSERT_TRUE(m_dialog.m_frame->Loading());
+
+  m_dialog.ShowCurrent();
+  EXPECT_FALSE(m_dialog.m_reader.m_lines.empty()) << "the table of the photo under decode";
+  EXPECT_EQ(m_dialog.m_reader.m_imageWidth, 384);
+  Pump();
+  ASSERT_TRUE(wintest::PumpUntil([&] { return !m_dialog.m_frame->Loading(); }, 5000));
+  EXPECT_EQ(WindowText(frame), photo.path + " (384X288)");
+}
+
 TEST_F(FrameTest, TheBackgroundIsNeverErased) {
   List({s_large.path});
   const HWND frame = OpenFrame();

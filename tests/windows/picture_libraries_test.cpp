@@ -18,6 +18,7 @@
 #include "fixture/decoder_pictures.h"
 #include "picture/heif_decode.h"
 #include "picture/webp_decode.h"
+#include "tests/windows/exclusive_open.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ std::string g_folder;
 using fixture::DecoderPicture;
 using fixture::DecoderPictureFormat;
 
-bool Decode(const DecoderPicture& p, const std::string& path, int n, fixture::BgrTarget& target) {
+bool Decode(const DecoderPicture& p, const std::string& path, int n, picture::PixelTarget& target) {
   if (p.format == DecoderPictureFormat::kHeif)
     return picture::DecodeHeifFile(path.c_str(), picture::HeifImage::kPrimary, n, target, picture::kMaxPicturePixels,
                                    fixture::kDecoderPictureBackground);
@@ -52,6 +53,23 @@ TEST(PictureLibraries, DecodeWhatTheNativeLibrariesEncoded) {
     ASSERT_TRUE(size) << p.name;
     EXPECT_EQ(size->width, shown.width) << p.name;
     EXPECT_EQ(size->height, shown.height) << p.name;
+  }
+}
+
+// libheif and libwebp cannot stop once they decode: each file is read whole and let go of first, so
+// that the photo's table can be read meanwhile. The check's own sight: a file held open is seen so.
+TEST(PictureLibraries, TheFileIsLetGoOfBeforeTheDecode) {
+  for (const DecoderPicture& p : fixture::kDecoderPictures) {
+    const std::string path = g_folder + "\\" + p.name;
+    {
+      std::ifstream held(path, std::ios::binary);
+      EXPECT_FALSE(wintest::OpensForItselfAlone(path)) << p.name;
+    }
+    fixture::BgrTarget target;
+    wintest::ExclusiveOpenCheck check(target, path);
+    ASSERT_TRUE(Decode(p, path, 2, check)) << p.name;
+    EXPECT_TRUE(check.asked) << p.name;
+    EXPECT_TRUE(check.opened) << p.name;
   }
 }
 

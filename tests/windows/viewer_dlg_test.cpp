@@ -358,9 +358,6 @@ class CycleTest : public DialogTest {
     }
     if (expected.exif) {
       EXPECT_EQ(m_dialog.m_reader.m_imageWidth, static_cast<std::int32_t>(expected.imageWidth));
-      // A photo without a thumbnail has its preview decoded on the picture thread, which holds the file
-      // open meanwhile, and the reader here opens it as the viewer does, without sharing.
-      EXPECT_TRUE(wintest::PumpUntil([&] { return !m_dialog.PreviewLoading(); }, 20000));
       ExpectTableOf(expected.path);
     } else {
       EXPECT_TRUE(m_dialog.m_reader.m_lines.empty());

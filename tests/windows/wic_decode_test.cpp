@@ -13,6 +13,7 @@
 #include "fixture/picture_writers.h"
 #include "picture/jpeg_decode.h"
 #include "picture/picture_format.h"
+#include "tests/windows/exclusive_open.h"
 #include "tests/windows/win_test_support.h"
 #include "wic/wic_decode.h"
 
@@ -112,6 +113,28 @@ TEST(WicDecode, EveryFormatAtEveryReductionShowsItsQuadrants) {
       ExpectColour(target.At(x0, y1), RGB(0, 0, 255));
       ExpectColour(target.At(x1, y1), RGB(255, 255, 255));
     }
+    DeleteFileA(path.c_str());
+  }
+}
+
+// The component cannot stop once it decodes: the file is read whole and let go of first, so that
+// the photo's table can be read meanwhile. The check's own sight: a file held open is seen so.
+TEST(WicDecode, TheFileIsLetGoOfBeforeTheDecode) {
+  const int w = 40, h = 30;
+  for (const auto& [name, bytes] : {std::pair<const char*, Bytes>{"held.png", Png(w, h, 8, true, fixture::QuadrantPixels(w, h))},
+                                    {"held.tif", fixture::EncodeTiff({w, h, false, fixture::QuadrantPixels(w, h)})}}) {
+    const std::string path = Write(name, bytes);
+    {
+      const HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+      ASSERT_NE(held, INVALID_HANDLE_VALUE);
+      EXPECT_FALSE(wintest::OpensForItselfAlone(path)) << name;
+      CloseHandle(held);
+    }
+    Target target;
+    wintest::ExclusiveOpenCheck check(target, path);
+    ASSERT_TRUE(DecodeWicFile(path.c_str(), 1, check, picture::kMaxSystemPicturePixels, kBackground)) << name;
+    EXPECT_TRUE(check.asked) << name;
+    EXPECT_TRUE(check.opened) << name;
     DeleteFileA(path.c_str());
   }
 }

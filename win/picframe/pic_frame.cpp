@@ -150,6 +150,12 @@ LRESULT CPicFrame::OnLoadPicture(WPARAM index, LPARAM reduction) {
   return 0;
 }
 
+void CPicFrame::LetGoOf(const std::string& path) {
+  if (!m_load || m_loadPath != path) return;
+  m_load.reset();
+  KillTimer(m_window, kContinueTimer);
+}
+
 // firstSlice: the request has just been handled, and whatever its sender posted after it goes first.
 void CPicFrame::ContinueLoad(bool firstSlice) {
   if (!firstSlice && NewerLoadQueued()) {

@@ -48,6 +48,11 @@ class CPicFrame : public FrameWnd {
   // A photo is being decoded: it is shown, and the title changes, once it is complete.
   bool Loading() const { return m_load != nullptr || m_background.Busy(); }
 
+  // Drops a decode of the photo at `path` under way on this thread, which holds its file open: the
+  // dialog reads that photo's table again, by a reader that opens the file for itself alone, and asks
+  // for the photo anew right after.
+  void LetGoOf(const std::string& path);
+
  protected:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -1,5 +1,6 @@
 #include "picture_load/picture_request.h"
 
+#include "picture/c_file.h"
 #include "picture/heif_decode.h"
 #include "picture/jpeg_decode.h"
 #include "picture/turn_after.h"
@@ -13,9 +14,15 @@ bool DecodeRequest(const PictureRequest& request, DibTarget& target, const std::
       decoded = DecodeWicFile(request.path.c_str(), request.reduction, target, picture::kMaxSystemPicturePixels,
                               request.background, request.orientation, [&stop] { return stop.load(); });
       break;
-    case picture::PictureDecoder::kJpeg:
-      decoded = picture::DecodeJpegFile(request.path.c_str(), request.reduction, target, request.orientation);
+    case picture::PictureDecoder::kJpeg: {
+      // Read whole and let go of, as the other decoders here do: this decode is not stopped once
+      // begun, and the photo's table may be read again meanwhile, by a reader that opens the file for
+      // itself alone.
+      const auto bytes = picture::ReadWholeFile(request.path.c_str(), picture::kMaxPictureFileBytes);
+      decoded = bytes && picture::DecodeJpegMemory(bytes->data(), bytes->size(), request.reduction, target,
+                                                   picture::kAnyPixelCount, request.orientation);
       break;
+    }
     // libheif turns the picture by the file's own transformations, and the preview takes the
     // thumbnail item where there is one.
     case picture::PictureDecoder::kHeif:

@@ -18,6 +18,7 @@ void CViewerDlg::ShowCurrent() {
   const int count = static_cast<int>(m_files.size());
   if (count == 0 || m_current < 0 || m_current >= count) return;
   m_path = m_files[m_current];
+  if (m_frame) m_frame->LetGoOf(m_path);
   // A failed read still leaves the reader's results in a defined state (no lines, no thumbnail),
   // and showing exactly that is the wanted outcome, so the result is not looked at.
   m_reader.Read(m_path);

@@ -11,6 +11,8 @@
 
 #include "owners/com_ptr.h"
 #include "picture/bgra_reduce.h"
+#include "picture/c_file.h"
+#include "picture/picture_bounds.h"
 #include "picture/picture_format.h"
 
 namespace {
@@ -35,15 +37,6 @@ class ComScope {
   HRESULT m_result;
 };
 
-std::wstring Wide(const char* path) {
-  const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
-  if (length <= 0) return {};
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path, -1, &wide[0], length);
-  wide.resize(static_cast<std::size_t>(length) - 1);
-  return wide;
-}
-
 bool Fits(UINT width, UINT height, std::uint64_t maxPixels) {
   return width > 0 && height > 0 && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF &&
          std::uint64_t{width} * height <= maxPixels;
@@ -64,8 +57,11 @@ bool DecodeWicFile(const char* path, int n, picture::PixelTarget& target, std::u
   const auto declared = picture::DeclaredFileSize(path);
   if (!declared || !Fits(static_cast<UINT>(declared->width), static_cast<UINT>(declared->height), maxPixels))
     return false;
-  const std::wstring wide = Wide(path);
-  if (wide.empty()) return false;
+  // Read whole and let go of, through the C runtime as every decoder opens files: the component
+  // cannot stop once it decodes, and the photo's table is read meanwhile by a reader that opens the
+  // file for itself alone. Declared before the objects that read it, it outlives them.
+  const auto bytes = picture::ReadWholeFile(path, picture::kMaxPictureFileBytes);
+  if (!bytes || bytes->empty()) return false;
 
   ComScope com;
   if (!com.Usable()) return false;
@@ -73,9 +69,12 @@ bool DecodeWicFile(const char* path, int n, picture::PixelTarget& target, std::u
   if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                               factory.OutVoid())))
     return false;
+  ComPtr<IWICStream> stream;
+  if (FAILED(factory->CreateStream(stream.Out())) ||
+      FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(bytes->data()), static_cast<DWORD>(bytes->size()))))
+    return false;
   ComPtr<IWICBitmapDecoder> decoder;
-  if (FAILED(factory->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
-                                                WICDecodeMetadataCacheOnDemand, decoder.Out())))
+  if (FAILED(factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.Out())))
     return false;
   ComPtr<IWICBitmapFrameDecode> frame;
   if (FAILED(decoder->GetFrame(0, frame.Out()))) return false;
