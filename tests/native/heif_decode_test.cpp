@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "fixture/bgr_target.h"
+#include "fixture/probing_target.h"
 #include "fixture/heif_writer.h"
 #include "tests/native/open_files.h"
 #include "tests/native/temp_path.h"
@@ -69,10 +70,10 @@ TEST(HeifDecode, TheFileIsLetGoOfBeforeTheDecode) {
     nativetest::ExpectHeldOpenSeesAnOpenFile(path);
     for (const HeifImage which : {HeifImage::kPrimary, HeifImage::kThumbnail}) {
       BgrTarget target;
-      nativetest::HoldingCheck check(target, path);
+      fixture::ProbingTarget check(target, [&] { return nativetest::HeldOpen(path); });
       ASSERT_TRUE(DecodeHeifFile(path.c_str(), which, 1, check));
       EXPECT_TRUE(check.asked);
-      EXPECT_FALSE(check.held);
+      EXPECT_FALSE(check.answer) << "held open";
     }
   }
 }

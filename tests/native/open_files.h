@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "picture/pixel_target.h"
+#include <gtest/gtest.h>
 
 namespace nativetest {
 
@@ -21,23 +21,6 @@ inline bool HeldOpen(const std::string& path) {
   }
   return false;
 }
-
-// Hands the decoder's ask for memory on to `inner`, noting whether the file was still held then.
-class HoldingCheck final : public picture::PixelTarget {
- public:
-  HoldingCheck(picture::PixelTarget& inner, std::string path) : inner_(inner), path_(std::move(path)) {}
-  std::uint8_t* Allocate(int width, int height, std::size_t stride) override {
-    asked = true;
-    held = HeldOpen(path_);
-    return inner_.Allocate(width, height, stride);
-  }
-  bool asked = false;
-  bool held = false;
-
- private:
-  picture::PixelTarget& inner_;
-  std::string path_;
-};
 
 // The check itself sees a file held open, so that a decoder's pass is not the check's blindness.
 inline void ExpectHeldOpenSeesAnOpenFile(const std::string& path) {

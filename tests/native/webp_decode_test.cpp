@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fixture/bgr_target.h"
+#include "fixture/probing_target.h"
 #include "fixture/webp_writer.h"
 #include "tests/native/open_files.h"
 #include "tests/native/temp_path.h"
@@ -65,10 +66,10 @@ TEST(WebpDecode, TheFileIsLetGoOfBeforeTheDecode) {
     const std::string path = Written("held.webp", file);
     nativetest::ExpectHeldOpenSeesAnOpenFile(path);
     BgrTarget target;
-    nativetest::HoldingCheck check(target, path);
+    fixture::ProbingTarget check(target, [&] { return nativetest::HeldOpen(path); });
     ASSERT_TRUE(DecodeWebpFile(path.c_str(), 2, check));
     EXPECT_TRUE(check.asked);
-    EXPECT_FALSE(check.held);
+    EXPECT_FALSE(check.answer) << "held open";
   }
 }
 

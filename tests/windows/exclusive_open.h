@@ -9,8 +9,6 @@
 
 #include <string>
 
-#include "picture/pixel_target.h"
-
 namespace wintest {
 
 // Opens the file as the reader does; true when nothing else held it.
@@ -20,23 +18,5 @@ inline bool OpensForItselfAlone(const std::string& path) {
   _close(file);
   return true;
 }
-
-// Hands the decoder's ask for memory on to `inner`, noting whether the file could then be opened as
-// the reader opens it.
-class ExclusiveOpenCheck final : public picture::PixelTarget {
- public:
-  ExclusiveOpenCheck(picture::PixelTarget& inner, std::string path) : inner_(inner), path_(std::move(path)) {}
-  std::uint8_t* Allocate(int width, int height, std::size_t stride) override {
-    asked = true;
-    opened = OpensForItselfAlone(path_);
-    return inner_.Allocate(width, height, stride);
-  }
-  bool asked = false;
-  bool opened = false;
-
- private:
-  picture::PixelTarget& inner_;
-  std::string path_;
-};
 
 }  // namespace wintest

@@ -18,6 +18,7 @@
 #include "fixture/decoder_pictures.h"
 #include "picture/heif_decode.h"
 #include "picture/webp_decode.h"
+#include "fixture/probing_target.h"
 #include "tests/windows/exclusive_open.h"
 
 namespace {
@@ -66,10 +67,10 @@ TEST(PictureLibraries, TheFileIsLetGoOfBeforeTheDecode) {
       EXPECT_FALSE(wintest::OpensForItselfAlone(path)) << p.name;
     }
     fixture::BgrTarget target;
-    wintest::ExclusiveOpenCheck check(target, path);
+    fixture::ProbingTarget check(target, [&] { return wintest::OpensForItselfAlone(path); });
     ASSERT_TRUE(Decode(p, path, 2, check)) << p.name;
     EXPECT_TRUE(check.asked) << p.name;
-    EXPECT_TRUE(check.opened) << p.name;
+    EXPECT_TRUE(check.answer) << p.name << ": still held open";
   }
 }
 

@@ -13,6 +13,7 @@
 #include "fixture/picture_writers.h"
 #include "picture/jpeg_decode.h"
 #include "picture/picture_format.h"
+#include "fixture/probing_target.h"
 #include "tests/windows/exclusive_open.h"
 #include "tests/windows/win_test_support.h"
 #include "wic/wic_decode.h"
@@ -131,10 +132,10 @@ TEST(WicDecode, TheFileIsLetGoOfBeforeTheDecode) {
       CloseHandle(held);
     }
     Target target;
-    wintest::ExclusiveOpenCheck check(target, path);
+    fixture::ProbingTarget check(target, [&] { return wintest::OpensForItselfAlone(path); });
     ASSERT_TRUE(DecodeWicFile(path.c_str(), 1, check, picture::kMaxSystemPicturePixels, kBackground)) << name;
     EXPECT_TRUE(check.asked) << name;
-    EXPECT_TRUE(check.opened) << name;
+    EXPECT_TRUE(check.answer) << name << ": still held open";
     DeleteFileA(path.c_str());
   }
 }
