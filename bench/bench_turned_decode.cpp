@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
     std::printf("photo: %dx%d YCbCr 4:2:0, quality %d, %zu bytes, decoded in memory; %d rounds\n", kWidth,
                 kHeight, kQuality, photo.size(), rounds);
     std::printf("turned %s\n", picture::YccTurnsUsed()
-                                    ? "as the library's raw rows are converted (this processor has AVX2)"
-                                    : "after the library's conversion (no AVX2 here)");
+                                   ? "as the library's raw rows are converted (this processor has AVX2)"
+                                   : "after the library's conversion (no AVX2 here)");
     const auto decode = [&photo](int n, bench::OutputBuffer& out, Orientation o) {
       return picture::DecodeJpegMemory(photo.data(), photo.size(), n, out.target, picture::kAnyPixelCount, o);
     };
@@ -112,9 +112,8 @@ int main(int argc, char** argv) {
         allMet = bench::PrintSide(sides[i].name, figures[i], figures[0], kTarget) && allMet;
       }
     }
-    std::printf("\nEach turn at every reduction, target " KAMVISTA_BENCH_LESS_OR_EQUAL
-                " %.2f: %s\n",
-                kTarget, allMet ? "met" : "MISSED");
+    std::printf("\nEach turn at every reduction, target " KAMVISTA_BENCH_LESS_OR_EQUAL " %.2f: %s\n", kTarget,
+                allMet ? "met" : "MISSED");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kamvista_bench_turned_decode: %s\n", e.what());
     return 1;

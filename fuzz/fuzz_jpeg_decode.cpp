@@ -1,11 +1,12 @@
 // libFuzzer target over picture::DecodeJpegMemory. The input's first byte picks the reduction request n
-// (1..8) and, with its high bits, an EXIF Orientation other than 1; the rest is the JPEG data. The decode core is built with the sanitizers; libjpeg is the
-// system's, uninstrumented, so AddressSanitizer sees only what our code reads and writes. Each input is
-// therefore decoded twice: from a heap block of exactly the data's size into one of exactly the
-// picture's (AddressSanitizer's part), and from a copy that ends where an inaccessible page begins into
-// rows between guard bands (libjpeg's part). The checks catch what the sanitizers cannot: a target asked
-// twice or for a size that does not follow from the frame, success without a picture, rows left
-// unwritten or differing between the two decodes, a refusal ignored, an output limit not kept.
+// (1..8) and, with its high bits, an EXIF Orientation other than 1; the rest is the JPEG data. The decode
+// core is built with the sanitizers; libjpeg is the system's, uninstrumented, so AddressSanitizer sees only
+// what our code reads and writes. Each input is therefore decoded twice: from a heap block of exactly the
+// data's size into one of exactly the picture's (AddressSanitizer's part), and from a copy that ends where an
+// inaccessible page begins into rows between guard bands (libjpeg's part). The checks catch what the
+// sanitizers cannot: a target asked twice or for a size that does not follow from the frame, success without
+// a picture, rows left unwritten or differing between the two decodes, a refusal ignored, an output limit not
+// kept.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

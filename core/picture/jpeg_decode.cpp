@@ -125,7 +125,8 @@ bool RawTurnable(const jpeg_decompress_struct* cinfo, int* across, int* down) {
   const jpeg_component_info* c = cinfo->comp_info;
   const int wide = cinfo->max_h_samp_factor * cinfo->min_DCT_scaled_size;
   const int tall = cinfo->max_v_samp_factor * cinfo->min_DCT_scaled_size;
-  if (c[0].h_samp_factor * c[0].DCT_scaled_size != wide || c[0].v_samp_factor * c[0].DCT_scaled_size != tall) {
+  if (c[0].h_samp_factor * c[0].DCT_scaled_size != wide ||
+      c[0].v_samp_factor * c[0].DCT_scaled_size != tall) {
     return false;
   }
   const int chromaWide = c[1].h_samp_factor * c[1].DCT_scaled_size;
@@ -134,7 +135,9 @@ bool RawTurnable(const jpeg_decompress_struct* cinfo, int* across, int* down) {
       c[2].v_samp_factor * c[2].DCT_scaled_size != chromaTall) {
     return false;
   }
-  const auto ratio = [](int luma, int chroma) { return chroma > 0 && luma % chroma == 0 ? luma / chroma : 0; };
+  const auto ratio = [](int luma, int chroma) {
+    return chroma > 0 && luma % chroma == 0 ? luma / chroma : 0;
+  };
   *across = ratio(wide, chromaWide);
   *down = ratio(tall, chromaTall);
   return (*across == 1 || *across == 2) && (*down == 1 || *down == 2) && kRawBandRows % tall == 0;
@@ -201,12 +204,13 @@ bool BeginTrapped(State* s, const Input* input, int n) {
     const bool columns = SwapsSides(s->turned->orientation());
     s->rawReads = columns ? kRawBandRows / s->rawRead : 1;
     if (!columns) {
-      s->rawScratch =
-          static_cast<JSAMPLE*>((*cinfo->mem->alloc_large)(common, JPOOL_IMAGE, YccMirrorBytes(static_cast<int>(width))));
+      s->rawScratch = static_cast<JSAMPLE*>(
+          (*cinfo->mem->alloc_large)(common, JPOOL_IMAGE, YccMirrorBytes(static_cast<int>(width))));
     }
     for (int c = 0; c < 3; ++c) {
       const jpeg_component_info& component = cinfo->comp_info[c];
-      const std::size_t pitch = (std::size_t{component.width_in_blocks} * component.DCT_scaled_size + 64 + 63) & ~std::size_t{63};
+      const std::size_t pitch =
+          (std::size_t{component.width_in_blocks} * component.DCT_scaled_size + 64 + 63) & ~std::size_t{63};
       s->rawPerRead[c] = static_cast<JDIMENSION>(component.v_samp_factor * component.DCT_scaled_size);
       const JDIMENSION rows = s->rawReads * s->rawPerRead[c];
       auto* block = static_cast<JSAMPLE*>((*cinfo->mem->alloc_large)(common, JPOOL_IMAGE, pitch * rows));

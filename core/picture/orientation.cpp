@@ -81,11 +81,10 @@ ColumnsInto TurnedTarget::ColumnsFrom(int first) const {
   // memory, the first of them is the last row, or the first.
   const bool fromTop = RowFromTop(orientation_);
   const bool fromLeft = ColumnFromLeft(orientation_);
-  return {
-      fromTop ? UprightRow(0) : UprightRow(height_ - 1),
-      fromTop ? -static_cast<std::ptrdiff_t>(stride_) : static_cast<std::ptrdiff_t>(stride_),
-      fromLeft ? first : stored_.height - 1 - first, fromLeft,
-      stride_ * static_cast<std::size_t>(height_) >= kStreamedBytes};
+  return {fromTop ? UprightRow(0) : UprightRow(height_ - 1),
+          fromTop ? -static_cast<std::ptrdiff_t>(stride_) : static_cast<std::ptrdiff_t>(stride_),
+          fromLeft ? first : stored_.height - 1 - first, fromLeft,
+          stride_ * static_cast<std::size_t>(height_) >= kStreamedBytes};
 }
 
 void TurnedTarget::PutYccRows(int first, const YccBand& band) {

@@ -48,17 +48,21 @@ constexpr int kTilePitch = kMaxYccBandRows + 32;
 // The steps below keep their values in registers only when they are part of the loop that uses them.
 #define KAMVISTA_INLINE inline __attribute__((always_inline)) KAMVISTA_AVX2
 
-KAMVISTA_INLINE __m128i Load16(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+KAMVISTA_INLINE __m128i Load16(const std::uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
 
 // Two blocks of 16 rows by 16 bytes turned into 16 columns each, one block in each half of the
 // registers: row i of the low block starts at low[i] + lowAt, of the high one at high[i] + highAt;
-// column c lands at lowOut + c * pitch and highOut + c * pitch.
-KAMVISTA_AVX2 void Transpose16(const std::uint8_t* const* low, std::size_t lowAt, const std::uint8_t* const* high,
-                 std::size_t highAt, std::uint8_t* lowOut, std::uint8_t* highOut) {
+// column c lands at lowOut + c * kTilePitch and highOut + c * kTilePitch.
+KAMVISTA_AVX2 void Transpose16(const std::uint8_t* const* low, std::size_t lowAt,
+                               const std::uint8_t* const* high, std::size_t highAt, std::uint8_t* lowOut,
+                               std::uint8_t* highOut) {
   __m256i r[16];
 #pragma GCC unroll 16
   for (int i = 0; i < 16; ++i) {
-    r[i] = _mm256_inserti128_si256(_mm256_castsi128_si256(Load16(low[i] + lowAt)), Load16(high[i] + highAt), 1);
+    r[i] =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(Load16(low[i] + lowAt)), Load16(high[i] + highAt), 1);
   }
   // a[h + i]: columns h to h + 7 of rows 2i and 2i + 1, a column a word.
   __m256i a[16];
@@ -94,9 +98,12 @@ KAMVISTA_AVX2 void Transpose16(const std::uint8_t* const* low, std::size_t lowAt
       const __m256i even = _mm256_unpacklo_epi64(c[4 * g + t], c[4 * g + 2 + t]);
       const __m256i odd = _mm256_unpackhi_epi64(c[4 * g + t], c[4 * g + 2 + t]);
       const std::size_t column = 4 * g + 2 * t;
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(lowOut + column * kTilePitch), _mm256_castsi256_si128(even));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(highOut + column * kTilePitch), _mm256_extracti128_si256(even, 1));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(lowOut + (column + 1) * kTilePitch), _mm256_castsi256_si128(odd));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(lowOut + column * kTilePitch),
+                       _mm256_castsi256_si128(even));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(highOut + column * kTilePitch),
+                       _mm256_extracti128_si256(even, 1));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(lowOut + (column + 1) * kTilePitch),
+                       _mm256_castsi256_si128(odd));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(highOut + (column + 1) * kTilePitch),
                        _mm256_extracti128_si256(odd, 1));
     }
@@ -105,15 +112,17 @@ KAMVISTA_AVX2 void Transpose16(const std::uint8_t* const* low, std::size_t lowAt
 
 // A 32-bit lane of two 16-bit factors, for a product summed over a pair of samples.
 KAMVISTA_INLINE __m256i Factors(int low, int high) {
-  return _mm256_set1_epi32(static_cast<int>((static_cast<std::uint32_t>(high) << 16) |
-                                            static_cast<std::uint16_t>(low)));
+  return _mm256_set1_epi32(
+      static_cast<int>((static_cast<std::uint32_t>(high) << 16) | static_cast<std::uint16_t>(low)));
 }
 
 // The sums of each pair of 16-bit samples times `factors`, plus `add`, shifted down 16: exactly the
 // library's rounded products, back in 16 bits and in the samples' order.
 KAMVISTA_INLINE __m256i Scaled(__m256i first, __m256i second, __m256i factors, __m256i add) {
-  const __m256i low = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(first, second), factors), add), 16);
-  const __m256i high = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(first, second), factors), add), 16);
+  const __m256i low = _mm256_srai_epi32(
+      _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(first, second), factors), add), 16);
+  const __m256i high = _mm256_srai_epi32(
+      _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(first, second), factors), add), 16);
   return _mm256_packs_epi32(low, high);
 }
 
@@ -134,8 +143,10 @@ KAMVISTA_INLINE Terms TermsOf(const std::uint8_t* cb, const std::uint8_t* cr) {
   // doubled sample's product.
   const __m256i u2 = _mm256_add_epi16(u, u);
   const __m256i v2 = _mm256_add_epi16(v, v);
-  const __m256i blue = _mm256_srai_epi16(_mm256_add_epi16(_mm256_mulhi_epi16(u2, _mm256_set1_epi16(-14942)), one), 1);
-  const __m256i red = _mm256_srai_epi16(_mm256_add_epi16(_mm256_mulhi_epi16(v2, _mm256_set1_epi16(26345)), one), 1);
+  const __m256i blue =
+      _mm256_srai_epi16(_mm256_add_epi16(_mm256_mulhi_epi16(u2, _mm256_set1_epi16(-14942)), one), 1);
+  const __m256i red =
+      _mm256_srai_epi16(_mm256_add_epi16(_mm256_mulhi_epi16(v2, _mm256_set1_epi16(26345)), one), 1);
   const __m256i green = Scaled(u, v, Factors(-22554, 18734), _mm256_set1_epi32(32768));
   return {_mm256_add_epi16(blue, u2), _mm256_sub_epi16(green, v), _mm256_add_epi16(red, v)};
 }
@@ -194,8 +205,9 @@ KAMVISTA_INLINE void Store32(const __m256i (&sums)[3][2], std::uint8_t* out) {
 // (j + phase) / down. Works in whole steps of 32 pixels, reading past `count`, and writing past it
 // too unless kExact.
 template <int kRuns, bool kExact = false>
-KAMVISTA_INLINE void ConvertRuns(const std::uint8_t* const* luma, const std::uint8_t* cb, const std::uint8_t* cr, int count,
-                 int down, int phase, std::uint8_t* const* out) {
+KAMVISTA_INLINE void ConvertRuns(const std::uint8_t* const* luma, const std::uint8_t* cb,
+                                 const std::uint8_t* cr, int count, int down, int phase,
+                                 std::uint8_t* const* out) {
   int start = 0;
   if (phase != 0) {
     // A first pixel with a chroma sample to itself; the rest pair up from the next one.
@@ -276,9 +288,11 @@ KAMVISTA_AVX2 void TurnBand(const YccBand& band, const ColumnsInto& into) {
   for (int x0 = 0; x0 < band.width; x0 += 32) {
     const int strip = band.width - x0 < 32 ? band.width - x0 : 32;
     const std::size_t at = static_cast<std::size_t>(x0);
-    for (int g = 0; g < lumaRows; g += 16) Transpose16(luma + g, at, luma + g, at + 16, &lumaT[0][g], &lumaT[16][g]);
+    for (int g = 0; g < lumaRows; g += 16)
+      Transpose16(luma + g, at, luma + g, at + 16, &lumaT[0][g], &lumaT[16][g]);
     if (band.across == 2) {
-      for (int g = 0; g < chromaRows; g += 16) Transpose16(cb + g, at / 2, cr + g, at / 2, &cbT[0][g], &crT[0][g]);
+      for (int g = 0; g < chromaRows; g += 16)
+        Transpose16(cb + g, at / 2, cr + g, at / 2, &cbT[0][g], &crT[0][g]);
     } else {
       for (int g = 0; g < chromaRows; g += 16) {
         Transpose16(cb + g, at, cb + g, at + 16, &cbT[0][g], &cbT[16][g]);
@@ -287,7 +301,8 @@ KAMVISTA_AVX2 void TurnBand(const YccBand& band, const ColumnsInto& into) {
     }
     for (int k = 0; k < strip;) {
       const int m = k / band.across;
-      std::uint8_t* const row = into.firstRow + into.rowStep * (x0 + k) + 3 * static_cast<std::ptrdiff_t>(low);
+      std::uint8_t* const row =
+          into.firstRow + into.rowStep * (x0 + k) + 3 * static_cast<std::ptrdiff_t>(low);
       if (band.across == 2 && k + 1 < strip) {
         // Two neighbouring stored columns share their chroma: its terms are worked out once.
         const std::uint8_t* const pair[2] = {lumaT[k], lumaT[k + 1]};
@@ -306,7 +321,6 @@ KAMVISTA_AVX2 void TurnBand(const YccBand& band, const ColumnsInto& into) {
   if (into.streamed) EndStreamedRuns();
 }
 
-
 // The room in front of a reversed row that its last step writes into.
 constexpr std::size_t kReversedSlack = 32;
 
@@ -324,7 +338,9 @@ KAMVISTA_INLINE void Reversed(const std::uint8_t* from, int n, std::uint8_t* to)
 
 // Each reversed row of the working memory: its slack, the row, and what the conversion's whole steps
 // read past it.
-std::size_t ReversedPitch(int width) { return (kReversedSlack + static_cast<std::size_t>(width) + 96 + 31) & ~std::size_t{31}; }
+std::size_t ReversedPitch(int width) {
+  return (kReversedSlack + static_cast<std::size_t>(width) + 96 + 31) & ~std::size_t{31};
+}
 
 KAMVISTA_AVX2 void MirrorBand(const YccBand& band, std::uint8_t* const* rows) {
   const int width = band.width;

@@ -38,7 +38,8 @@ class Pixels : public picture::PixelTarget {
 // A plane of `width` x `height` samples, each row readable well past its end as the decoder's are,
 // and rows to spare below, which TurboJPEG reads to fill its last row of blocks.
 struct Plane {
-  Plane(int w, int h) : width(w), height(h), pitch(static_cast<std::size_t>(w) + 64), bytes(pitch * (h + 16)) {}
+  Plane(int w, int h)
+      : width(w), height(h), pitch(static_cast<std::size_t>(w) + 64), bytes(pitch * (h + 16)) {}
   std::uint8_t* Row(int y) { return &bytes[pitch * static_cast<std::size_t>(y)]; }
   int width, height;
   std::size_t pitch;
@@ -62,7 +63,9 @@ TEST(YccTurn, EveryChromaPairLandsAsTheLibraryConvertsIt) {
       for (int x = 0; x < width; ++x) {
         // Dark and bright stretches where the chroma pushes a channel past its ends.
         const int band = (x / 7 + y / 5) % 4;
-        luma.Row(y)[x] = static_cast<std::uint8_t>(band == 0 ? 0 : band == 1 ? 255 : (x * 37 + y * 101) & 255);
+        luma.Row(y)[x] = static_cast<std::uint8_t>(band == 0   ? 0
+                                                   : band == 1 ? 255
+                                                               : (x * 37 + y * 101) & 255);
       }
     }
     for (int y = 0; y < 256; ++y) {
@@ -72,31 +75,33 @@ TEST(YccTurn, EveryChromaPairLandsAsTheLibraryConvertsIt) {
       }
     }
     const unsigned char* planes[3] = {luma.Row(0), cb.Row(0), cr.Row(0)};
-    const int strides[3] = {static_cast<int>(luma.pitch), static_cast<int>(cb.pitch), static_cast<int>(cr.pitch)};
+    const int strides[3] = {static_cast<int>(luma.pitch), static_cast<int>(cb.pitch),
+                            static_cast<int>(cr.pitch)};
     std::vector<std::uint8_t> expected(3 * static_cast<std::size_t>(width) * height);
-    ASSERT_EQ(tjDecodeYUVPlanes(library, planes, strides, layout.subsampling, expected.data(), width, 3 * width,
-                                height, TJPF_BGR, TJFLAG_FASTUPSAMPLE),
+    ASSERT_EQ(tjDecodeYUVPlanes(library, planes, strides, layout.subsampling, expected.data(), width,
+                                3 * width, height, TJPF_BGR, TJFLAG_FASTUPSAMPLE),
               0)
         << tjGetErrorStr2(library);
 
-    for (const Orientation o : {Orientation::kTranspose, Orientation::kTurn90, Orientation::kMirrorH,
-                                Orientation::kTurn180}) {
-      SCOPED_TRACE(testing::Message() << "chroma " << layout.across << " x " << layout.down << ", orientation "
-                                      << int(o));
+    for (const Orientation o :
+         {Orientation::kTranspose, Orientation::kTurn90, Orientation::kMirrorH, Orientation::kTurn180}) {
+      SCOPED_TRACE(testing::Message()
+                   << "chroma " << layout.across << " x " << layout.down << ", orientation " << int(o));
       Pixels target;
       picture::TurnedTarget turned(target, o);
       ASSERT_TRUE(turned.Allocate({width, height}));
       std::vector<std::uint8_t> scratch(picture::YccMirrorBytes(width));
       for (int first = 0; first < height; first += picture::kMaxYccBandRows) {
-        const int count = height - first < picture::kMaxYccBandRows ? height - first : picture::kMaxYccBandRows;
+        const int count =
+            height - first < picture::kMaxYccBandRows ? height - first : picture::kMaxYccBandRows;
         std::vector<const std::uint8_t*> lumaRows, cbRows, crRows;
         for (int i = 0; i < count; ++i) lumaRows.push_back(luma.Row(first + i));
         for (int i = 0; i < (count - 1) / layout.down + 1; ++i) {
           cbRows.push_back(cb.Row(first / layout.down + i));
           crRows.push_back(cr.Row(first / layout.down + i));
         }
-        turned.PutYccRows(first, picture::YccBand{lumaRows.data(), cbRows.data(), crRows.data(), layout.across,
-                                                  layout.down, width, count, scratch.data()});
+        turned.PutYccRows(first, picture::YccBand{lumaRows.data(), cbRows.data(), crRows.data(),
+                                                  layout.across, layout.down, width, count, scratch.data()});
       }
       for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -105,8 +110,8 @@ TEST(YccTurn, EveryChromaPairLandsAsTheLibraryConvertsIt) {
           const std::uint8_t* got = target.At(at.x, at.y);
           ASSERT_TRUE(std::memcmp(want, got, 3) == 0)
               << "at " << x << ", " << y << " (Y " << int(luma.Row(y)[x]) << ", Cb " << x / layout.across
-              << ", Cr " << y / layout.down << "): " << int(got[0]) << " " << int(got[1]) << " " << int(got[2])
-              << " for " << int(want[0]) << " " << int(want[1]) << " " << int(want[2]);
+              << ", Cr " << y / layout.down << "): " << int(got[0]) << " " << int(got[1]) << " "
+              << int(got[2]) << " for " << int(want[0]) << " " << int(want[1]) << " " << int(want[2]);
         }
       }
     }

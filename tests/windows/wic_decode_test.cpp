@@ -11,9 +11,9 @@
 #include "fixture/container_file.h"
 #include "fixture/jpeg_writer.h"
 #include "fixture/picture_writers.h"
+#include "fixture/probing_target.h"
 #include "picture/jpeg_decode.h"
 #include "picture/picture_format.h"
-#include "fixture/probing_target.h"
 #include "tests/windows/exclusive_open.h"
 #include "tests/windows/win_test_support.h"
 #include "wic/wic_decode.h"
@@ -122,11 +122,13 @@ TEST(WicDecode, EveryFormatAtEveryReductionShowsItsQuadrants) {
 // the photo's table can be read meanwhile. The check's own sight: a file held open is seen so.
 TEST(WicDecode, TheFileIsLetGoOfBeforeTheDecode) {
   const int w = 40, h = 30;
-  for (const auto& [name, bytes] : {std::pair<const char*, Bytes>{"held.png", Png(w, h, 8, true, fixture::QuadrantPixels(w, h))},
-                                    {"held.tif", fixture::EncodeTiff({w, h, false, fixture::QuadrantPixels(w, h)})}}) {
+  for (const auto& [name, bytes] :
+       {std::pair<const char*, Bytes>{"held.png", Png(w, h, 8, true, fixture::QuadrantPixels(w, h))},
+        {"held.tif", fixture::EncodeTiff({w, h, false, fixture::QuadrantPixels(w, h)})}}) {
     const std::string path = Write(name, bytes);
     {
-      const HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+      const HANDLE held =
+          CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
       ASSERT_NE(held, INVALID_HANDLE_VALUE);
       EXPECT_FALSE(wintest::OpensForItselfAlone(path)) << name;
       CloseHandle(held);
