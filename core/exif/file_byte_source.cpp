@@ -55,25 +55,33 @@ void CloseDescriptor(int descriptor) { ::close(descriptor); }
 
 }  // namespace
 
+std::mutex& FileOpenLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 bool FileByteSource::Open(const std::string& path, std::size_t first) {
   Close();
   error_ = 0;
+  opened_ = std::unique_lock<std::mutex>(FileOpenLock());
   const int descriptor = OpenForReading(path);
   if (descriptor < 0) {
     error_ = errno;
+    opened_ = {};
     return false;
   }
   std::uint64_t size = 0;
   if (!SizeOf(descriptor, size)) {
     error_ = errno;
     CloseDescriptor(descriptor);
+    opened_ = {};
     return false;
   }
   return Adopt(descriptor, size, first);
 }
 
 bool FileByteSource::Adopt(int descriptor, std::uint64_t size, std::size_t first) {
-  Close();
+  CloseFile();
   descriptor_ = descriptor;
   size_ = size;
   start_ = 0;
@@ -92,6 +100,11 @@ bool FileByteSource::Adopt(int descriptor, std::uint64_t size, std::size_t first
 }
 
 void FileByteSource::Close() {
+  CloseFile();
+  if (opened_.owns_lock()) opened_.unlock();
+}
+
+void FileByteSource::CloseFile() {
   if (descriptor_ >= 0) CloseDescriptor(descriptor_);
   descriptor_ = -1;
   start_ = 0;

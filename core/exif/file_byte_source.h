@@ -6,9 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "exif/byte_source.h"
+
+// Held by whatever in this process has a photo's file open for a moment on one thread while another
+// may open it: this source from Open to Close (it opens without sharing, so that it fails while any
+// other open stands), and the decoders that read a file whole before they decode on a thread of
+// their own. Neither then finds the other's open in its way; each waits at most for one read.
+std::mutex& FileOpenLock();
 
 class FileByteSource final : public ByteSource {
  public:
@@ -36,10 +43,13 @@ class FileByteSource final : public ByteSource {
   LentBytes Fetch(std::uint64_t offset, std::size_t length) override;
 
  private:
+  // Closes the descriptor, keeping FileOpenLock as it is.
+  void CloseFile();
   // Reads on until the window reaches `end` in the file (less at its end, or when reading fails).
   void ReadTo(std::uint64_t end);
 
   int descriptor_ = -1;
+  std::unique_lock<std::mutex> opened_;  // FileOpenLock, from Open to Close
   std::size_t capacity_;
   // Never filled beforehand: a page of it costs only when a read reaches it, and touching fresh pages
   // is a large part of what a listing costs beside its reads.

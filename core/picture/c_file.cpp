@@ -1,5 +1,9 @@
 #include "picture/c_file.h"
 
+#include <mutex>
+
+#include "exif/file_byte_source.h"
+
 #include <limits>
 #include <new>
 
@@ -49,6 +53,7 @@ std::optional<std::vector<std::uint8_t>> ReadWhole(std::FILE* file, std::uint64_
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const char* path, std::uint64_t maxBytes) {
+  const std::lock_guard<std::mutex> opened(FileOpenLock());
   const CFile file = OpenForReading(path);
   if (!file) return std::nullopt;
   return ReadWhole(file.get(), maxBytes);

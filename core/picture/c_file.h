@@ -26,6 +26,8 @@ std::optional<std::uint64_t> LengthOf(std::FILE* file);
 // The whole file, read from its start; nothing when it is longer than maxBytes, can't be read or the
 // memory can't be had. A decoder that cannot stop takes the file this way and lets go of it before
 // it decodes: the photo's table is read meanwhile, by a reader that opens the file for itself alone.
+// ReadWholeFile holds the reader's FileOpenLock (exif/file_byte_source.h) from open to close; with
+// ReadWhole, the caller holds it.
 std::optional<std::vector<std::uint8_t>> ReadWhole(std::FILE* file, std::uint64_t maxBytes);
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const char* path, std::uint64_t maxBytes);
 

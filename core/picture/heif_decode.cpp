@@ -3,8 +3,10 @@
 #include <libheif/heif.h>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
+#include "exif/file_byte_source.h"
 #include "picture/c_file.h"
 #include "picture/heif_items.h"
 #include "picture/rgb_rows.h"
@@ -79,6 +81,9 @@ enum class Holding { kFile, kBytes };
 std::optional<OpenHeif> Open(const char* path, std::uint64_t maxPixels, Holding holding) {
   InitialiseLibraryOnce();
   OpenHeif heif;
+  // While the file is open, for a decode on a thread of its own.
+  std::unique_lock<std::mutex> opened(FileOpenLock(), std::defer_lock);
+  if (holding == Holding::kBytes) opened.lock();
   heif.file = OpenForReading(path);
   if (!heif.file) return std::nullopt;
   const auto length = LengthOf(heif.file.get());
@@ -95,6 +100,7 @@ std::optional<OpenHeif> Open(const char* path, std::uint64_t maxPixels, Holding 
     if (!bytes) return std::nullopt;
     heif.bytes = std::move(*bytes);
     heif.file.reset();
+    opened.unlock();
     read = heif_context_read_from_memory_without_copy(heif.context.get(), heif.bytes.data(), heif.bytes.size(),
                                                       nullptr);
   } else {

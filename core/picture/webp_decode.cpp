@@ -3,8 +3,10 @@
 #include <webp/decode.h>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
+#include "exif/file_byte_source.h"
 #include "picture/c_file.h"
 #include "picture/rgb_rows.h"
 
@@ -34,15 +36,18 @@ std::optional<Head> ReadHead(std::FILE* file) {
 
 bool DecodeWebpFile(const char* path, int n, PixelTarget& target, std::uint64_t maxPixels,
                     std::uint32_t background) {
+  // The file is let go of before the decode, which cannot stop once begun, and is open only while no
+  // reader of a photo's table has it.
+  std::unique_lock<std::mutex> opened(FileOpenLock());
   CFile file = OpenForReading(path);
   if (!file) return false;
   const auto head = ReadHead(file.get());
   if (!head || head->features.has_animation) return false;
   const int width = head->features.width, height = head->features.height;
   if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > maxPixels) return false;
-  // The file is let go of before the decode, which cannot stop once begun.
   const auto bytes = ReadWhole(file.get(), kMaxPictureFileBytes);
   file.reset();
+  opened.unlock();
   if (!bytes) return false;
 
   WebPDecoderConfig config;

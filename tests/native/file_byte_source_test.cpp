@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "fixture/exif_builder.h"
 #include "tests/native/temp_path.h"
@@ -55,6 +56,33 @@ TEST_F(FileByteSourceTest, LendsTheFilesOwnBytesWhereverTheFetchesGo) {
     ASSERT_TRUE(std::equal(lent.data, lent.data + lent.length, file_.begin() + static_cast<long>(offset)));
   }
   EXPECT_EQ(source_.error(), 0);
+}
+
+// While the file is open no decoder on another thread opens one (FileOpenLock): the source opens it
+// for itself alone, which any other open would make fail. Closed, a failed open and the source's end
+// all let the lock go.
+TEST_F(FileByteSourceTest, AnOpenFileHoldsTheOpenLockUntilItIsClosed) {
+  const auto lockedElsewhere = [] {
+    bool taken = false;
+    std::thread other([&] {
+      taken = FileOpenLock().try_lock();
+      if (taken) FileOpenLock().unlock();
+    });
+    other.join();
+    return !taken;
+  };
+  OpenPattern(5000, 100);
+  EXPECT_TRUE(lockedElsewhere());
+  source_.Close();
+  EXPECT_FALSE(lockedElsewhere());
+  EXPECT_FALSE(source_.Open(path_ + ".missing", 100));
+  EXPECT_FALSE(lockedElsewhere());
+  {
+    FileByteSource another(kWindow);
+    ASSERT_TRUE(another.Open(path_, 100));
+    EXPECT_TRUE(lockedElsewhere());
+  }
+  EXPECT_FALSE(lockedElsewhere());
 }
 
 TEST_F(FileByteSourceTest, AFileShorterThanItWasEndsWhereItEnds) {

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <mutex>
 #include <string>
+#include <thread>
 
+#include "exif/file_byte_source.h"
 #include "fixture/bgr_target.h"
 #include "fixture/probing_target.h"
 #include "fixture/webp_writer.h"
@@ -71,6 +75,24 @@ TEST(WebpDecode, TheFileIsLetGoOfBeforeTheDecode) {
     EXPECT_TRUE(check.asked);
     EXPECT_FALSE(check.answer) << "held open";
   }
+}
+
+// While a photo's reader has a file open (FileOpenLock), the decode on another thread waits to open
+// its own; once the reader is done it goes on.
+TEST(WebpDecode, TheFileIsOpenedOnlyWhileNoReaderHasOne) {
+  const std::string path = Written("waiting.webp", fixture::EncodeWebpLossy(QuadrantPicture(64, 48)));
+  std::unique_lock<std::mutex> reading(FileOpenLock());
+  BgrTarget target;
+  fixture::ProbingTarget check(target, [] { return true; });
+  bool decoded = false;
+  std::thread decode([&] { decoded = DecodeWebpFile(path.c_str(), 1, check); });
+  // Ample for a picture this small, were the decode not waiting.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(check.asked) << "decoded while a reader had a file open";
+  reading.unlock();
+  decode.join();
+  EXPECT_TRUE(decoded);
+  EXPECT_TRUE(check.asked);
 }
 
 TEST(WebpDecode, AlphaIsDrawnOnTheBackground) {

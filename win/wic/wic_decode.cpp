@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "exif/file_byte_source.h"
 #include "owners/com_ptr.h"
 #include "picture/bgra_reduce.h"
 #include "picture/c_file.h"
@@ -54,7 +56,9 @@ std::uint32_t DialogBackground() {
 bool DecodeWicFile(const char* path, int n, picture::PixelTarget& target, std::uint64_t maxPixels,
                    std::uint32_t background, picture::Orientation orientation,
                    const std::function<bool()>& stop) {
+  std::unique_lock<std::mutex> opened(FileOpenLock());
   const auto declared = picture::DeclaredFileSize(path);
+  opened.unlock();
   if (!declared || !Fits(static_cast<UINT>(declared->width), static_cast<UINT>(declared->height), maxPixels))
     return false;
   // Read whole and let go of, through the C runtime as every decoder opens files: the component
