@@ -259,10 +259,9 @@ KAMVISTA_AVX2 void TurnBand(const YccBand& band, const ColumnsInto& into) {
   const int steps = (count + 31) & ~31;
   const int phase = band.down == 2 && !ascending && count % 2 == 1 ? 1 : 0;
 
-  // The band's rows in the order of the upright runs, the last one repeated where the steps read on:
-  // a whole transpose further when the runs are shifted.
+  // The band's rows in the order of the upright runs, the last one repeated where the steps read on.
   const std::uint8_t* luma[kTilePitch];
-  const int lumaRows = steps + 16 * phase;
+  const int lumaRows = steps + 16;
   for (int j = 0; j < lumaRows; ++j) {
     const int i = j < count ? j : count - 1;
     luma[j] = band.luma[ascending ? i : count - 1 - i];
@@ -270,7 +269,7 @@ KAMVISTA_AVX2 void TurnBand(const YccBand& band, const ColumnsInto& into) {
   const std::uint8_t* cb[kTilePitch];
   const std::uint8_t* cr[kTilePitch];
   const int chromaCount = (count - 1) / band.down + 1;
-  const int chromaRows = band.down == 2 ? steps / 2 + 16 * phase : steps;
+  const int chromaRows = band.down == 2 ? steps / 2 + 16 : steps;
   for (int m = 0; m < chromaRows; ++m) {
     const int i = m < chromaCount ? m : chromaCount - 1;
     const int from = ascending ? i : chromaCount - 1 - i;
