@@ -12,28 +12,13 @@
 #include <cstring>
 #include <vector>
 
+#include "fixture/bgr_target.h"
 #include "picture/orientation.h"
-#include "picture/pixel_target.h"
 
 namespace {
 
 using picture::Orientation;
 using picture::PixelSize;
-
-class Pixels : public picture::PixelTarget {
- public:
-  std::uint8_t* Allocate(int w, int h, std::size_t s) override {
-    width = w, height = h, stride = s;
-    memory.assign(stride * static_cast<std::size_t>(height), 0xAB);
-    return memory.data();
-  }
-  const std::uint8_t* At(int x, int y) const {
-    return &memory[stride * static_cast<std::size_t>(height - 1 - y) + 3 * static_cast<std::size_t>(x)];
-  }
-  int width = 0, height = 0;
-  std::size_t stride = 0;
-  std::vector<std::uint8_t> memory;
-};
 
 // A plane of `width` x `height` samples, each row readable well past its end as the decoder's are,
 // and rows to spare below, which TurboJPEG reads to fill its last row of blocks.
@@ -87,7 +72,7 @@ TEST(YccTurn, EveryChromaPairLandsAsTheLibraryConvertsIt) {
          {Orientation::kTranspose, Orientation::kTurn90, Orientation::kMirrorH, Orientation::kTurn180}) {
       SCOPED_TRACE(testing::Message()
                    << "chroma " << layout.across << " x " << layout.down << ", orientation " << int(o));
-      Pixels target;
+      fixture::BgrTarget target;
       picture::TurnedTarget turned(target, o);
       ASSERT_TRUE(turned.Allocate({width, height}));
       std::vector<std::uint8_t> scratch(picture::YccMirrorBytes(width));
