@@ -197,7 +197,8 @@ bool BeginTrapped(State* s, const Input* input, int n) {
   const auto common = reinterpret_cast<j_common_ptr>(cinfo);
   if (s->cmyk) s->cmykRow = (*cinfo->mem->alloc_sarray)(common, JPOOL_IMAGE, width * 4, 1);
   if (raw) {
-    // Each row readable past its blocks, as the conversion reads in whole steps, and zeroed there.
+    // Each row readable past its blocks, as the conversion reads in whole steps, and zeroed there;
+    // the library writes the blocks.
     s->rawRead = static_cast<JDIMENSION>(cinfo->max_v_samp_factor * cinfo->min_DCT_scaled_size);
     // Columns gather a tall band for long runs; rows that stay rows go a row of blocks at a time,
     // while the cache still holds it.
@@ -209,13 +210,15 @@ bool BeginTrapped(State* s, const Input* input, int n) {
     }
     for (int c = 0; c < 3; ++c) {
       const jpeg_component_info& component = cinfo->comp_info[c];
-      const std::size_t pitch =
-          (std::size_t{component.width_in_blocks} * component.DCT_scaled_size + 64 + 63) & ~std::size_t{63};
+      const std::size_t blocks = std::size_t{component.width_in_blocks} * component.DCT_scaled_size;
+      const std::size_t pitch = (blocks + 64 + 63) & ~std::size_t{63};
       s->rawPerRead[c] = static_cast<JDIMENSION>(component.v_samp_factor * component.DCT_scaled_size);
       const JDIMENSION rows = s->rawReads * s->rawPerRead[c];
       auto* block = static_cast<JSAMPLE*>((*cinfo->mem->alloc_large)(common, JPOOL_IMAGE, pitch * rows));
-      std::memset(block, 0, pitch * rows);
-      for (JDIMENSION i = 0; i < rows; ++i) s->raw[c][i] = block + pitch * i;
+      for (JDIMENSION i = 0; i < rows; ++i) {
+        s->raw[c][i] = block + pitch * i;
+        std::memset(s->raw[c][i] + blocks, 0, pitch - blocks);
+      }
     }
   } else if (banded) {
     s->bandRows = SwapsSides(s->turned->orientation()) ? kBandRows : kMirroredBandRows;
